@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "librecomp/display_list.hpp"
+#include "librecomp/memory.hpp"
+#include "support/display_list.hpp"
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
@@ -41,6 +45,33 @@ constexpr int run_frame_limit = 20000;
 
 std::vector<GoalSeen> g_seen;
 
+// The commands of the overlay objects' three lists, read in the first frame in which the
+// transition emblem's display object is live: by then its creation has copied the data block from
+// the ROM. Each list is read up to the block's end.
+struct BlockLists {
+    bool seen = false;
+    uint32_t main_list = 0;
+    std::vector<recomp::gfx::command> lists[3];
+};
+BlockLists g_block;
+constexpr uint32_t block_lists[] = {us::scene3d::ram::overlay_list_b, us::scene3d::ram::overlay_list_a,
+                                    us::scene3d::ram::overlay_child_list_a};
+void note_block_lists(uint8_t* rdram) {
+    namespace s3 = us::scene3d::ram;
+    if (g_block.seen || s3::overlay_display_live(rdram) == 0 || s3::overlay_hook_object(rdram) == 0) {
+        return;
+    }
+    g_block.seen = true;
+    // The counting object's block (its pointer at +0x80) keeps the main display object in its
+    // second word; the object's display list is its word +0x24.
+    const auto word = [rdram](uint32_t vram) { return recomp::load_u32(rdram, vram); };
+    const uint32_t block = word(s3::overlay_hook_object(rdram) + 0x80);
+    g_block.main_list = block != 0 ? word(word(block + 4) + 0x24) : 0;
+    for (size_t i = 0; i < std::size(block_lists); i++) {
+        g_block.lists[i] = support::read_display_list(rdram, block_lists[i], s3::overlay_data + s3::overlay_data_bytes);
+    }
+}
+
 // The match, once the front end has left for it: each frame before the goal, controller 0 steers
 // its figure to the goal and shoots; from the goal on its controller is left alone. `stop` says,
 // from what has been seen, whether the run has seen enough.
@@ -54,6 +85,7 @@ bool goal_watch(uint8_t* rdram) {
         return false;
     }
     steer(rdram, now);
+    note_block_lists(rdram);
     g_seen.push_back(now);
     return g_stop(g_seen);
 }
@@ -78,6 +110,7 @@ protected:
     void SetUp() override {
         WholeGameRun::SetUp();
         g_seen.clear();
+        g_block = {};
         end_of_run();
     }
     void TearDown() override {
@@ -233,6 +266,44 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
             ASSERT_EQ(s->scene, scene_match_frame);
             ASSERT_TRUE(std::isfinite(s->ball_x) && std::isfinite(s->ball_z));
         }
+    }
+}
+
+// The transition emblem that covers the change into the goal's replay is drawn by the display
+// lists of the data block its creation copies from the ROM: the emblem's object draws the block's
+// list 0x80234D68, and each of the block's three lists draws its vertices within the block and
+// ends there.
+bool stop_once_the_emblem_is_drawn(const std::vector<GoalSeen>&) { return g_block.seen; }
+TEST_F(WholeGameGoal, TheTransitionEmblemDrawsTheListsOfTheDataBlockItsCreationCopies) {
+    GameRun run;
+    run_match(run, stop_once_the_emblem_is_drawn, image().build());
+    SCOPED_TRACE("match:" + seen_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_TRUE(g_block.seen) << "no transition emblem after the goal";
+    EXPECT_EQ(g_block.main_list, us::scene3d::ram::overlay_list_a);
+    namespace op = recomp::gfx::opcodes;
+    namespace s3 = us::scene3d::ram;
+    for (size_t i = 0; i < std::size(block_lists); i++) {
+        SCOPED_TRACE("list " + std::to_string(i));
+        bool ended = false, vertices = false, triangles = false;
+        for (const recomp::gfx::command& c : g_block.lists[i]) {
+            const auto opcode = static_cast<uint8_t>(c.w0 >> 24);
+            if (opcode == op::end_display_list) {
+                ended = true;
+                break;
+            }
+            if (opcode == op::vertex) {
+                vertices = true;
+                const uint32_t at = c.w1 | 0x80000000u;
+                EXPECT_GE(at, s3::overlay_data);
+                EXPECT_LT(at, s3::overlay_data + s3::overlay_data_bytes) << "vertices outside the block";
+            }
+            // One triangle or two.
+            triangles = triangles || ((opcode == 0x05 || opcode == 0x06) && vertices);
+        }
+        EXPECT_TRUE(ended) << "the list runs past the block";
+        EXPECT_TRUE(triangles) << "the list draws nothing";
     }
 }
 

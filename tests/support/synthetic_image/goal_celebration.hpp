@@ -179,7 +179,29 @@ animation_table table_of(const Table& table, const uint16_t (&ids)[N]) {
     return {table.addr, std::vector<uint16_t>(std::begin(ids), std::end(ids))};
 }
 
+// The seconds of the second half after which a side behind is late (its scorer's celebration and
+// its figures' reactions), by match length: the image's choice, three quarters of the half, and
+// half of it for a side three goals or more behind, so that the far-behind threshold comes first
+// as its reader's second test needs to mean anything; the conceding side's late reaction comes
+// at the same three quarters.
+inline constexpr uint32_t late_clock_quarters = 3, far_behind_clock_quarters = 2;
+inline void put_late_clocks(support::RomBuilder& rom) {
+    static_assert(std::size(demo::half_lengths) == mram::behind_late_clock.count);
+    for (uint32_t setting = 0; setting < mram::behind_late_clock.count; setting++) {
+        const uint16_t half = demo::half_lengths[setting];
+        const auto put = [&](uint32_t table, uint32_t quarters) {
+            const auto at = static_cast<uint16_t>(half * quarters / 4);
+            rom.put(in_section(goal_scene_section, table + 2 * setting),
+                    {static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at)});
+        };
+        put(mram::behind_late_clock.addr, late_clock_quarters);
+        put(mram::far_behind_late_clock.addr, far_behind_clock_quarters);
+        put(mram::conceding_late_clock.addr, late_clock_quarters);
+    }
+}
+
 inline void put_celebration_data(support::RomBuilder& rom) {
+    put_late_clocks(rom);
     for (const auto& row : scene_action_rows) {
         put_data_u32(rom, mram::action_handler_table.addr + 4 * row.id, row.routine.addr.vram);
     }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -584,8 +585,28 @@ inline void put_blank_image_group(support::RomBuilder& rom) {
     rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
 }
 
+// The display lists of the data block the overlay objects copy from the ROM before they draw (the
+// transition emblem's main object and its fading child, and the other variant's object): each the
+// image's choice of a quad in the object's x-y plane, which the objects' scale of 0.01 makes 24
+// by 16 at the emblem's distance of 110 (the child half as large), each list inside the block.
+inline void put_overlay_block_lists(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    const auto at = [](uint32_t list) {
+        if (list < s3::overlay_data || list + quad_list_bytes > s3::overlay_data + s3::overlay_data_bytes) {
+            throw std::logic_error("an overlay block's list lies outside the block");
+        }
+        return s3::overlay_data_rom + (list - s3::overlay_data);
+    };
+    static_assert(s3::overlay_list_b + quad_list_bytes <= s3::overlay_list_a);
+    static_assert(s3::overlay_list_a + quad_list_bytes <= s3::overlay_child_list_a);
+    put_quad_list(rom, at(s3::overlay_list_b), s3::overlay_list_b, -1200, 1200, -800, 800);
+    put_quad_list(rom, at(s3::overlay_list_a), s3::overlay_list_a, -1200, 1200, -800, 800);
+    put_quad_list(rom, at(s3::overlay_child_list_a), s3::overlay_child_list_a, -600, 600, -400, 400);
+}
+
 inline void put_goal_play_data(support::RomBuilder& rom) {
     put_transition_emblem(rom);
+    put_overlay_block_lists(rom);
     put_goal_net_grids(rom);
     put_blank_image_group(rom);
 }

@@ -131,14 +131,14 @@ void create_overlay_display_objects_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_overlay_display_objects_a);
     copy_overlay_data(r);
     const scene_object m = create_display_object(r, fn::step_transition_emblem.addr.vram, 0x04082182,
-                                                 high_resolution(r) ? 0x807969D0 : 0x80234D68);
+                                                 high_resolution(r) ? 0x807969D0 : ram::overlay_list_a);
     m.x() = 0.0f;
     m.y() = 0.0f;
     m.z() = -110.0f;
     r.call(fn::start_transition_emblem_motion, m.addr());
     m.alpha() = 255;
     const auto child = r.view<scene_object>(r.call(fn::create_scene_object));
-    child.display_list() = 0x80234EC0;
+    child.display_list() = ram::overlay_child_list_a;
     child.hook() = fn::fade_in_object_hook.addr.vram;
     child.x() = 0.0f;
     child.y() = 0.0f;
@@ -153,7 +153,7 @@ void create_overlay_display_object_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_overlay_display_object_b);
     copy_overlay_data(r);
     const scene_object m = create_display_object(r, fn::fade_out_object_hook.addr.vram, 0x040821C2,
-                                                 high_resolution(r) ? 0x80796970 : 0x80234D08);
+                                                 high_resolution(r) ? 0x80796970 : ram::overlay_list_b);
     m.x() = 0.0f;
     m.y() = 0.4f;
     m.z() = -115.0f;

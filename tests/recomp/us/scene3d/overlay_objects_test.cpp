@@ -156,7 +156,7 @@ TEST_F(OverlayDisplayObjects, CreatorsCopyTheDataAndPlaceTheirObjects) {
     for (const uint8_t high : {0, 1}) {
         put_u8(us::game_state_addr + 0x12, high);
         const uint32_t a = run(fn::create_overlay_display_objects_a);
-        EXPECT_EQ(u32(a + 0x24), high != 0 ? 0x807969D0u : 0x80234D68u);
+        EXPECT_EQ(u32(a + 0x24), high != 0 ? 0x807969D0u : us::scene3d::ram::overlay_list_a);
         EXPECT_EQ(u32(a + 0x7C), fn::step_transition_emblem.addr.vram);
         EXPECT_EQ(u32(a + 0x28) & 0x04082182, 0x04082182u);
         EXPECT_EQ(f32(a + 0x08), -110.0f);
@@ -166,13 +166,13 @@ TEST_F(OverlayDisplayObjects, CreatorsCopyTheDataAndPlaceTheirObjects) {
         EXPECT_EQ(setup.calls().back().arg(0), a);
         const uint32_t child = u32(a + 0x48);
         ASSERT_NE(child, 0u);
-        EXPECT_EQ(u32(child + 0x24), 0x80234EC0u);
+        EXPECT_EQ(u32(child + 0x24), us::scene3d::ram::overlay_child_list_a);
         EXPECT_EQ(u32(child + 0x7C), fn::fade_in_object_hook.addr.vram);
         EXPECT_EQ(u32(child + 0x28) & 0x040021DE, 0x040021CEu);
         EXPECT_EQ(u16(child + 0x94), 0);
 
         const uint32_t b = run(fn::create_overlay_display_object_b);
-        EXPECT_EQ(u32(b + 0x24), high != 0 ? 0x80796970u : 0x80234D08u);
+        EXPECT_EQ(u32(b + 0x24), high != 0 ? 0x80796970u : us::scene3d::ram::overlay_list_b);
         EXPECT_EQ(u32(b + 0x7C), fn::fade_out_object_hook.addr.vram);
         EXPECT_EQ(u32(b + 0x04), 0x3ECCCCCDu);
         EXPECT_EQ(u32(b + 0x08), 0xC2E60000u);

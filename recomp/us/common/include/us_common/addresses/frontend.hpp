@@ -974,7 +974,9 @@ constexpr uint32_t strategy_second_ahead = 0x803D381C;
 constexpr uint32_t matchup_profiles = 0x803F6BF0;
 // Match timing: the match-length byte, the period lengths (halfwords), the clock within the
 // period and the halfword that is 0 before the match's first kick.
+inline namespace rom_data {
 constexpr uint32_t period_lengths = 0x8009A90C;
+} // namespace rom_data
 // The first of the pair-range halfwords.
 constexpr global<int16_t> match_started{pair_range_halfwords};
 constexpr global<int16_t> reference_period_length{0x8009A90E};

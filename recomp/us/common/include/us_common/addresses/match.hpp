@@ -143,15 +143,21 @@ constexpr uint32_t trail_slot_records = 0x8026F8F8;
 // The ball's 32 x 32 picture, which the trail images show too.
 constexpr uint32_t ball_picture_buffer = 0x8021EB40;
 // Kernel data: the set-up list every effect quad calls first.
+inline namespace rom_data {
 constexpr uint32_t effect_setup_list = 0x80088EE8;
+} // namespace rom_data
 
 // The goal nets' display lists in the match overlays' data: the static net, the net drawn from the
 // deformable vertex arrays, and the two lists the nets' second list word names, in the penalty
 // scene and otherwise.
+inline namespace rom_data {
 constexpr uint32_t static_net_list = 0x8026ABF8;
 constexpr uint32_t bulging_net_list = 0x8026AD08;
+} // namespace rom_data
 constexpr uint32_t penalty_net_list = 0x8026ABD8;
+inline namespace rom_data {
 constexpr uint32_t match_net_list = 0x8026ABE8;
+} // namespace rom_data
 
 // The team images' display lists in the overlay's data: the drawing set-up of both images, and
 // one image's texture load from segments 5 and 11.
@@ -218,7 +224,9 @@ US_FN(free_overlay49_scene_object, 0x8024B940);
 
 namespace us::match::ram {
 // The word (section 49's data) that names the goal nets' table of four vertex grids.
+inline namespace rom_data {
 constexpr global<uint32_t> net_grid_table{0x8026BC40};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Match props (section 23): the ball sprite objects and the match radar.
@@ -341,7 +349,11 @@ namespace us::match::ram {
 constexpr global<uint8_t> pause_side{0x80130815};
 constexpr global<uint8_t> pause_toggled{0x80130816};
 // Per play phase (the match logic's data): 0 forbids pausing in it.
-constexpr global_array<uint8_t, 256> pause_permission{0x801ED2EC};
+inline namespace rom_data {
+// Play phases run 0 to 16 (the shoot-out's); the table's bytes reach the role markers at 0x801ED300.
+constexpr uint32_t pause_permission_entries = 20;
+constexpr global_array<uint8_t, pause_permission_entries> pause_permission{0x801ED2EC};
+} // namespace rom_data
 constexpr global<uint8_t> menu_highlight{0x801ED960};
 constexpr global<uint8_t> menu_highlight_direction{0x801ED961};
 constexpr global<uint8_t> menu_skip_frame{0x801ED962};
@@ -583,7 +595,9 @@ constexpr uint32_t team_trait_bytes = 0x802D1A9C;
 // sound table and the byte that leaves mode 5's featured player unassigned.
 constexpr global<uint8_t> control_layout{0x800A0602};
 // The logical button bit of each of the six configurable controller buttons.
+inline namespace rom_data {
 constexpr global_array<uint16_t, 6> button_layout_bits{0x801DBB80};
+} // namespace rom_data
 constexpr uint32_t controller_configurations = 9;
 constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
@@ -780,9 +794,13 @@ constexpr global<uint32_t> pass_receiver{0x802DBD34};
 constexpr global<uint16_t> play_state{0x802DBD78};
 // The offside watch's mark time; the line marker of the recording compares with it too.
 constexpr global<uint16_t> mark_time{0x802DBDD6};
+inline namespace rom_data {
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
+} // namespace rom_data
 constexpr global<double> challenge_bonus_angle{0x802DB608};
+inline namespace rom_data {
 constexpr global<double> challenge_window_reduction{0x802DB610};
+} // namespace rom_data
 // Knocks: the severity tables by normal status (normal, flag 0x10000, flag 0x20000), the random
 // range addition and the resistance reduction; the knock setting.
 constexpr uint32_t knock_statuses = 8;
@@ -1540,8 +1558,10 @@ inline namespace rom_data {
 constexpr global<double> ball_turn_rate_scale{0x801DC450};
 constexpr global<double> ball_turn_rating_scale{0x801DC448};
 } // namespace rom_data
+inline namespace rom_data {
 constexpr global<float> ball_turn_rate{0x8007CE30};
 constexpr global<float> ball_turn_rating_rate{0x8007CE34};
+} // namespace rom_data
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -1586,7 +1606,9 @@ constexpr global<float> sharp_turn_kick_scale{0x8007CDC0};
 constexpr global<float> sharp_turn_kick_step{0x8007CDC4};
 // The side kicks: the frame step after the kick (base, rating part, and each kick's rating
 // scale) and the quick kick's base speed by rating.
+inline namespace rom_data {
 constexpr global<float> side_kick_step{0x8007CE20};
+} // namespace rom_data
 constexpr global<float> side_kick_rating_step{0x8007CE24};
 constexpr global<double> quick_side_kick_rating_scale{0x801DC488};
 constexpr global<double> slow_side_kick_rating_scale{0x801DC490};
@@ -2009,7 +2031,9 @@ constexpr global<uint16_t> play_tick_frames{0x801307BC};
 constexpr global<uint16_t> practice_marker{0x801A6CD0};
 constexpr global<uint8_t> start_signal{0x8013DF26};
 // The frame particle effect's screen area (overlay data from the ROM): right, bottom, left, top.
+inline namespace rom_data {
 constexpr global_array<int16_t, 4> frame_effect_area{0x8026911C};
+} // namespace rom_data
 constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
 inline namespace rom_data {
 // The restart hand-over's records for the taker who gives up the kick: the one when he stands at
@@ -3270,12 +3294,21 @@ US_FN(find_team_figure_by_scene_role, 0x801EFB10);
 US_FN(get_conceding_reaction, 0x801F2040);
 } // namespace us::match::fn
 
+namespace us::match::s9::ram {
+// The goal-scene module's clock thresholds by match length (seconds of the period played):
+// behind late, far behind late (three goals or more), and the conceding side's late reaction.
+inline namespace rom_data {
+constexpr uint32_t match_length_settings = 4;
+constexpr global_array<uint16_t, match_length_settings> far_behind_late_clock{0x801F52E8};
+constexpr global_array<uint16_t, match_length_settings> behind_late_clock{0x801F52F0};
+constexpr global_array<uint16_t, match_length_settings> conceding_late_clock{0x801F540C};
+} // namespace rom_data
+} // namespace us::match::s9::ram
+
 namespace us::match::ram {
-// The goal-scene module's clock thresholds by match length: behind late, far behind late (three
-// goals or more), and the conceding side's late reaction.
-constexpr global_array<uint16_t, 4> far_behind_late_clock{0x801F52E8};
-constexpr global_array<uint16_t, 4> behind_late_clock{0x801F52F0};
-constexpr global_array<uint16_t, 4> conceding_late_clock{0x801F540C};
+using s9::ram::far_behind_late_clock;
+using s9::ram::behind_late_clock;
+using s9::ram::conceding_late_clock;
 // The snapshot of the pitch written at a goal in two match modes, and the halfword that tells it
 // was written.
 constexpr uint32_t goal_snapshot = 0x801AFD80;
@@ -3490,7 +3523,9 @@ using s9::ram::stepped_walk_x;
 using s9::ram::losers_waves;
 using s9::ram::others_waves;
 // The build rate of the restart code's data that the type-40 finale's rise scales.
+inline namespace rom_data {
 constexpr global<float> build_rate{0x8007CDF8};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The period-end camera (section 12): the blend of event 200, the final view towards a goal
@@ -3634,7 +3669,9 @@ constexpr uint32_t corner_record = 0x80276DC0;
 } // namespace rom_data
 // The other restart action records of the player overlay (ROM data): the throw-in's in the
 // match scene, the goal kick's and the plain free kick's.
+inline namespace rom_data {
 constexpr uint32_t throw_in_scene_record = 0x80276DA0;
+} // namespace rom_data
 constexpr uint32_t goal_kick_record = 0x80276DC8;
 inline namespace rom_data {
 constexpr uint32_t free_kick_record = 0x80276DE8;
@@ -4076,18 +4113,22 @@ namespace us::match::ram {
 constexpr global_array<int16_t, 11> line_up_x{0x8026C480};
 constexpr global_array<int16_t, 11> line_up_z{0x8026C498};
 constexpr global_array<uint32_t, 13> deciding_kick_defaults{0x8026C4B0};
+inline namespace rom_data {
 constexpr uint32_t first_figure_waiting_animation = 0x8026C4F0;
 constexpr global_array<uint32_t, 2> waiting_animations{0x8026C588};
 constexpr uint32_t winner_reactions = 0x8026D298;
 constexpr uint32_t loser_reactions = 0x8026D2C8;
+} // namespace rom_data
 constexpr global_array<uint8_t, 12> reaction_index_list{0x8026DFB0};
 // The set's data: the controller rotas by who holds the two sides' controllers (rows of two
 // words, one per side), the panel slots' resting y, the first of the panel's sprite descriptors
 // (20 bytes each, up to the pause menu's) and the pause menu's.
+inline namespace rom_data {
 constexpr uint32_t controller_rotas_none = 0x80277DA4;
 constexpr uint32_t controller_rotas_second = 0x80277DEC;
 constexpr uint32_t controller_rotas_first = 0x80277E34;
 constexpr uint32_t controller_rotas_both = 0x80277E7C;
+} // namespace rom_data
 constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
 constexpr uint32_t panel_descriptors = 0x8027A644;
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
@@ -4690,7 +4731,9 @@ constexpr global<double> turn_plan_offset_base{0x8026DA78};
 constexpr global<double> space_heading_limit{0x8026DA80};
 } // namespace rom_data
 constexpr uint32_t space_steps_first = release_table_held;
+inline namespace rom_data {
 constexpr uint32_t space_steps_last = 0x8027F8C8;
+} // namespace rom_data
 // The executor's data: the support rectangles (team attacking +z, -z), the byte table of the
 // shot-chance delay, its angle offsets and limits, its step tables and the polar work table.
 inline namespace rom_data {
@@ -4708,9 +4751,11 @@ constexpr global_array<double, 4> support_bearing_bounds{0x8026DBB8};
 constexpr global<double> keeper_run_turn{0x8026DBD8};
 } // namespace rom_data
 constexpr uint32_t run_steps_first = release_table;
+inline namespace rom_data {
 constexpr uint32_t run_steps_last = 0x8027F8E4;
 constexpr uint32_t approach_steps_first = 0x8027FA08;
 constexpr uint32_t approach_steps_last = 0x8027FA20;
+} // namespace rom_data
 constexpr uint32_t polar_steps_first = 0x802705B0;
 constexpr uint32_t polar_steps_last = 0x802705FC;
 // The team tactic's weight tables (signed bytes; 22 tactic codes), their final scale, and the
@@ -4777,7 +4822,9 @@ constexpr global<double> close_marking_facing_window{0x801FB3B8};
 inline namespace rom_data {
 constexpr global_array<uint8_t, 22> own_half_pass_by_strategy{0x801FAF40};
 } // namespace rom_data
+inline namespace rom_data {
 constexpr uint32_t plan_point_rect = 0x801FAF58;
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global_array<int16_t, 6> random_challenge_chances{0x801FB150};
 constexpr global_array<double, 4> challenge_bounds{0x801FB160};
@@ -5125,7 +5172,9 @@ constexpr uint32_t lunge_cue = 0x8026BEC4;
 } // namespace us::match::ram
 namespace us::match::ram {
 // The section's table of reception types: 61 rows of 28 bytes (game data of the ROM).
+inline namespace rom_data {
 constexpr uint32_t reception_type_table = 0x8027DD70;
+} // namespace rom_data
 // The turn from the ball's direction beyond which a figure may take the ball with its back
 // (game data of the section).
 inline namespace rom_data {
@@ -5712,6 +5761,7 @@ US_FN(run_paged_screen_default, 0x801EEC98);
 } // namespace us::match::s7::fn
 namespace us::match::s7::ram {
 constexpr uint32_t screen_file_list = 0x80079D70;
+inline namespace rom_data {
 constexpr uint32_t image_descriptors = 0x801F88DC;
 constexpr uint32_t framed_rects = 0x801F9120;
 constexpr uint32_t full_rect = 0x801F9150;
@@ -5719,6 +5769,7 @@ constexpr uint32_t page_durations_mode_6 = 0x801F9158;
 constexpr uint32_t page_durations = 0x801F9164;
 constexpr uint32_t layout_script_mode_6 = 0x801F9170;
 constexpr uint32_t layout_script = 0x801F91D4;
+} // namespace rom_data
 constexpr global<uint16_t> page_state{0x801F92B0};
 constexpr global<uint16_t> page_timer{0x801F92B2};
 constexpr global<uint16_t> page_index{0x801F92B4};
@@ -5742,11 +5793,15 @@ constexpr uint32_t team_graphics_a = 0x801F9300;
 constexpr uint32_t team_graphics_b = 0x801F9500;
 constexpr uint32_t team_graphics_c = 0x801F9680;
 constexpr uint32_t team_graphics_d = 0x801F9780;
+inline namespace rom_data {
 constexpr uint32_t offsets_for_c = 0x801EDC20;
 constexpr uint32_t offsets_for_b = 0x801EDCDC;
+} // namespace rom_data
 // (a table of section 8's data where section 4 has a routine)
 constexpr uint32_t offsets_for_a = offsets_for_b + 0x50;
+inline namespace rom_data {
 constexpr uint32_t offsets_for_d = 0x801EDD94;
+} // namespace rom_data
 } // namespace us::match::s8::ram
 
 // The pre-match scene (section 3, in the mode modules' slot at 0x801ED9F0 between the match start

@@ -1025,6 +1025,10 @@ constexpr global<uint32_t> overlay_hook_alive{0x800C0290};
 constexpr uint32_t overlay_data_rom = 0x4A6D00;
 constexpr uint32_t overlay_data = 0x802328F0;
 constexpr uint32_t overlay_data_bytes = 0x2660;
+// The block's display lists: variant B's object, variant A's main object and its fading child.
+constexpr uint32_t overlay_list_b = 0x80234D08;
+constexpr uint32_t overlay_list_a = 0x80234D68;
+constexpr uint32_t overlay_child_list_a = 0x80234EC0;
 constexpr global<uint16_t> debug_move_buttons{0x8013DF4A};
 } // namespace us::scene3d::ram
 
