@@ -48,8 +48,16 @@ TEST(SpinWait, HowASpinThatFindsNothingLooksAndGivesWay) {
         FakeMachine::spare = c.spare;
         FakeMachine::confined = c.confined;
         int looks = 0;
+        // When each look was made: the spin reads its clock right after a stride's last look.
+        std::vector<std::chrono::nanoseconds> looked;
+        looked.reserve(1 << 20);
         const auto start = std::chrono::steady_clock::now();
-        const bool found = solstice::spin_for(c.window, c.yield_after, [&] { return ++looks < 0; }, FakeMachine::machine());
+        const bool found = solstice::spin_for(c.window, c.yield_after,
+                                              [&] {
+                                                  looked.push_back(std::chrono::steady_clock::now() - start);
+                                                  return ++looks < 0;
+                                              },
+                                              FakeMachine::machine());
         const auto spun = std::chrono::steady_clock::now() - start;
         EXPECT_FALSE(found);
         const int strides = looks / looks_per_stride;
@@ -64,9 +72,18 @@ TEST(SpinWait, HowASpinThatFindsNothingLooksAndGivesWay) {
             EXPECT_LT(spun, 10s) << "the spin went on past its short stretch towards its window";
         } else {
             // The short stretch spins without giving way; past it every stride does, to the window.
+            // Which strides those are follows from when their looks came, not from the test's own
+            // pace, so a thread the machine holds off its core for a while still shows the rule: a
+            // stride that ended past the stretch and was followed by another gave way after it, and
+            // one followed by a look still within the stretch did not.
             EXPECT_GE(spun, c.window);
-            EXPECT_GT(FakeMachine::gave_way, 0);
-            EXPECT_LT(FakeMachine::gave_way, strides - 1);
+            int past_stretch = 0, within_stretch = 0;
+            for (int s = 1; s < strides; s++) {
+                past_stretch += looked[s * looks_per_stride - 1] >= c.yield_after;
+                within_stretch += looked[s * looks_per_stride] < c.yield_after;
+            }
+            EXPECT_GE(FakeMachine::gave_way, past_stretch);
+            EXPECT_LE(FakeMachine::gave_way, strides - 1 - within_stretch);
         }
     }
     FakeMachine::spare = true;
