@@ -161,14 +161,19 @@ struct RandomLeague : SpacedPresses {
 };
 
 // Each team's results after the rounds played: wins, draws and losses, goals for and against.
+// A team's counters: wins, losses and one-point results (draws and shoot-out wins), their sum,
+// the goals, and its shoot-out goals of the first round.
 struct TeamResults {
-    uint32_t played = 0, goals_for = 0, goals_against = 0;
+    uint32_t wins = 0, losses = 0, draws = 0, played = 0, goals_for = 0, goals_against = 0, first_round_shootout_goals = 0;
 };
 inline TeamResults team_results(uint8_t* rdram, uint32_t entry) {
     const uint32_t e = us::ram::competition_team_records.address_of(entry);
     TeamResults t;
-    t.played = uint32_t{recomp::load_u8(rdram, e + 0x19A)} + recomp::load_u8(rdram, e + 0x19C) +
-               recomp::load_u8(rdram, e + 0x19D);
+    t.wins = recomp::load_u8(rdram, e + 0x19A);
+    t.losses = recomp::load_u8(rdram, e + 0x19C);
+    t.draws = recomp::load_u8(rdram, e + 0x19D);
+    t.played = t.wins + t.losses + t.draws;
+    t.first_round_shootout_goals = recomp::load_u8(rdram, e + 0xE2);
     t.goals_for = recomp::load_u16(rdram, e + 0x19E);
     t.goals_against = recomp::load_u16(rdram, e + 0x1A0);
     return t;

@@ -1330,21 +1330,33 @@ std::string cup_problem() {
 }
 
 // After a league's first round: each of its `teams` has played one match, and the goals for and
-// against over the league agree. Returns what is wrong, or nothing.
+// against over the league agree, as do its wins and losses. A match won on shoot-out goals counts
+// as a win and as a one-point result in the winner's record (the loser's counts a loss), so a team
+// whose one match was such a win shows both, beside the shoot-out goals of its first round.
+// Returns what is wrong, or nothing.
 std::string first_round_problem(uint8_t* rdram, uint32_t teams, const std::string& league) {
     namespace lr = whole_game_league_run;
-    uint32_t goals_for = 0, goals_against = 0;
+    uint32_t goals_for = 0, goals_against = 0, wins = 0, losses = 0;
     for (uint32_t t = 0; t < teams; t++) {
         const lr::TeamResults r = lr::team_results(rdram, t);
-        if (r.played != 1) {
-            return "team record " + std::to_string(t) + " has " + std::to_string(r.played) + " results after one round";
+        const bool shootout_win = r.wins == 1 && r.draws == 1 && r.losses == 0 && r.first_round_shootout_goals > 0;
+        const uint32_t matches = r.played - (shootout_win ? 1 : 0);
+        if (matches != 1) {
+            return "team record " + std::to_string(t) + " has " + std::to_string(r.wins) + " wins, " + std::to_string(r.losses) +
+                   " losses and " + std::to_string(r.draws) + " one-point results after one round";
         }
         goals_for += r.goals_for;
         goals_against += r.goals_against;
+        wins += r.wins;
+        losses += r.losses;
     }
     if (goals_for != goals_against) {
         return "the " + league + "'s goals for (" + std::to_string(goals_for) + ") and against (" +
                std::to_string(goals_against) + ") differ after the round";
+    }
+    if (wins != losses) {
+        return "the " + league + "'s wins (" + std::to_string(wins) + ") and losses (" + std::to_string(losses) +
+               ") differ after the round";
     }
     return {};
 }
