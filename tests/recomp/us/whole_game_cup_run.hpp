@@ -5,8 +5,12 @@
 // until his draws are spent or a match of his has been played; from then on he settles each of
 // his matches unplayed (B on the standings and the knockout round screens) and takes each card on
 // (A). On the control choice he takes his match (A); the match and the screens around it are the
-// soak's. Each press is chosen from the game's own state, read before the frame. The run is over
-// once the title shows again after the competition's champion's card.
+// soak's. The cup's resume menu (nothing to resume) he leaves with A; the store menu between
+// knockout rounds he answers without storing (the opening question's second option, then the
+// closing question's first: on to the next round); the model screen a team knocked out sees he
+// leaves with A. Each press is chosen from the game's own state, read before the frame. The run is
+// over once the title shows again after the competition's champion's card, or after the model
+// screen.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +21,7 @@
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
@@ -32,9 +37,10 @@ namespace whole_game_cup_run {
 inline constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
 inline constexpr uint16_t d_left = 0x0200, d_right = 0x0100, l_button = 0x0020, r_button = 0x0010, z_button = 0x2000;
 
-enum class Screen { other, title_menu, standings, card, knockout, control_choice, count };
+enum class Screen { other, title_menu, standings, card, knockout, control_choice, resume_menu, store_menu, model, count };
 inline const char* screen_name(Screen s) {
-    static const char* const names[] = {"other", "title", "standings", "card", "knockout", "control-choice"};
+    static const char* const names[] = {"other",          "title",       "standings",  "card", "knockout",
+                                        "control-choice", "resume-menu", "store-menu", "model"};
     static_assert(std::size(names) == static_cast<size_t>(Screen::count));
     return names[static_cast<uint32_t>(s)];
 }
@@ -60,7 +66,44 @@ inline Screen screen_of(uint8_t* rdram) {
             return Screen::knockout;
         }
     }
+    if (exits == cup::cup_resume_menu_exits) {
+        return Screen::resume_menu;
+    }
+    if (exits == ko::checked_store_menu_exits) {
+        return Screen::store_menu;
+    }
+    if (exits == ko::model_screen_exits) {
+        return Screen::model;
+    }
     return exits == synthetic_image::league_season::league_control_choice_exits ? Screen::control_choice : Screen::other;
+}
+
+// The press that answers the competition save menu's store variant by the message it shows: with
+// `store` the opening question's first option, the list's entry and the confirmation's first
+// option store the competition; without, the opening question's second option goes to the closing
+// question; there the first option (`go_on`) leaves by exit 1, the second by exit 2. Left and right
+// move the two-way choice.
+inline uint16_t store_menu_press(uint8_t* rdram, bool store, bool go_on) {
+    const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
+    int16_t wanted;
+    switch (message) {
+    case 4: // the opening question
+        wanted = store ? 0 : 1;
+        break;
+    case 5: // the list
+        return a_button;
+    case 6: // the confirmation
+    case 7:
+        wanted = 0;
+        break;
+    case 9: // the closing question
+        wanted = go_on ? 0 : 1;
+        break;
+    default:
+        return 0;
+    }
+    const int16_t choice = us::gfx2d::ram::choice_selection(rdram);
+    return choice < wanted ? d_right : choice > wanted ? d_left : a_button;
 }
 // The screen's frames have begun: its frame step runs.
 inline bool taking_presses(uint8_t* rdram, Screen s) {
@@ -76,6 +119,11 @@ inline bool taking_presses(uint8_t* rdram, Screen s) {
         return step == us::screens::s40::fn::knockout_frame_step.addr.vram;
     case Screen::control_choice:
         return true;
+    case Screen::resume_menu:
+    case Screen::store_menu:
+        return step == us::screens::s40::fn::save_menu_frame_step.addr.vram;
+    case Screen::model:
+        return step == us::screens::s43::fn::model_screen_frame_step.addr.vram;
     default:
         return false;
     }
@@ -83,6 +131,7 @@ inline bool taking_presses(uint8_t* rdram, Screen s) {
 
 inline std::string knockout_problem(uint8_t* rdram, uint8_t mode);
 inline std::string group_phase_problem(uint8_t* rdram);
+inline std::string knocked_out_problem(uint8_t* rdram, uint8_t mode);
 
 struct RandomCup : whole_game_league_run::SpacedPresses {
     uint8_t item = 0, mode = 0;  // the title's item and the competition's match mode
@@ -91,9 +140,10 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
     bool steering = false; // on the title or a competition screen: his presses alone
     Screen screen = Screen::other;
     uint32_t presses_made = 0, cards = 0;
-    bool took_item = false, champion_card = false, over = false;
+    bool took_item = false, champion_card = false, model_screen = false, over = false;
     std::string group_problem;    // the group phase as the second stage's card found it
     std::string champion_problem; // the bracket as the champion's card found it
+    std::string knocked_out_problem; // the bracket as the model screen found it
     std::string path; // the competition's screens in the order they were entered
 
     // Before a frame: sets `press`; `draw(k)` gives the k-th draw of the run's seed.
@@ -117,8 +167,12 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
                     champion_problem = knockout_problem(rdram, mode);
                 }
             }
+            if (now == Screen::model && !model_screen) {
+                model_screen = true;
+                knocked_out_problem = whole_game_cup_run::knocked_out_problem(rdram, mode);
+            }
         }
-        over = over || (champion_card && now == Screen::title_menu);
+        over = over || ((champion_card || model_screen) && now == Screen::title_menu);
         steering = now != Screen::other;
         if (now == Screen::other || !taking_presses(rdram, now)) {
             return;
@@ -131,8 +185,12 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
             }
             return;
         }
-        if (now == Screen::control_choice) {
+        if (now == Screen::control_choice || now == Screen::resume_menu || now == Screen::model) {
             press_apart(frame, a_button);
+            return;
+        }
+        if (now == Screen::store_menu) {
+            press_apart(frame, store_menu_press(rdram, false, true));
             return;
         }
         if (random_presses == 0 || match_played) {
@@ -180,6 +238,32 @@ inline std::string knockout_problem(uint8_t* rdram, uint8_t mode) {
                 return match + "'s winner (team record " + std::to_string(slot(a_won ? a : b)) + ") is not in slot " +
                        std::to_string(to);
             }
+        }
+    }
+    return {};
+}
+
+// The user's team out once the model screen shows in the knockout (its stage 13 or later): in
+// none of the slots of the round the header has moved on to (the cup's or in match mode 7 the
+// tournament's slot ranges). Returns what is wrong, or nothing.
+inline std::string knocked_out_problem(uint8_t* rdram, uint8_t mode) {
+    namespace ko = synthetic_image::cup_knockout;
+    const auto stage = static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_block));
+    if (stage <= static_cast<int8_t>(ko::knockout_set_up)) {
+        return {}; // out after the second stage: the knockout's card found no user's team
+    }
+    const bool cup = mode == synthetic_image::group_cup::cup_mode;
+    const auto round = static_cast<uint32_t>(recomp::load_u8(rdram, us::ram::competition_block + 1));
+    const uint32_t rounds = cup ? std::size(ko::knockout_round_slots) : std::size(ko::tournament_round_slots);
+    if (round >= rounds) {
+        return "the model screen after the knockout's last round (round " + std::to_string(round) + ")";
+    }
+    const uint32_t first = cup ? ko::knockout_round_first_slot[round] : ko::tournament_round_first_slot[round];
+    const uint32_t count = cup ? ko::knockout_round_slots[round] : ko::tournament_round_slots[round];
+    const uint8_t user = recomp::load_u8(rdram, us::ram::participant_records.address_of(0));
+    for (uint32_t k = first; k < first + count; k++) {
+        if (recomp::load_u8(rdram, us::engine::ram::bracket_slots.addr + k) == user) {
+            return "the model screen with the user's team in slot " + std::to_string(k) + " of round " + std::to_string(round);
         }
     }
     return {};

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <utility>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,12 +27,16 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/save_image.hpp"
 
+#include "games_note_on_pak.hpp"
 #include "restart_taker.hpp"
+#include "support/crc32_msb_first.hpp"
 #include "synthetic_image/cup_knockout.hpp"
 #include "synthetic_image/group_cup.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_competition_round.hpp"
+#include "whole_game_cup_run.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -139,7 +144,24 @@ struct Walk {
     int lose_from_table = 0;
     bool holding_b = false, on_model_last = false;
     std::vector<Table> model_screens; // the competition as the model screen showed it, on its first frame
+    std::vector<uint8_t> model_slots, model_scores; // and its bracket slots and their scores
     bool back_on_title_after_model = false;
+    // From this knockout round screen shown on (1 the first), the user's matches are settled
+    // unplayed as losses: B is held from the screen's press on (0: never).
+    int lose_from_knockout = 0;
+    // The store menu after each knockout round but the final: the messages of each visit. The store
+    // is made at the visit `store_at_visit` (1 the first; 0 never); with `quit_after_store` the
+    // closing question that follows the pak write is answered with its second option, for the
+    // title, whose cup item is then taken again (its resume menu resumes the cup).
+    std::vector<std::vector<uint8_t>> store_visits;
+    int store_at_visit = 0;
+    bool quit_after_store = false, on_store_last = false;
+    Table stored; // the competition as the store visit's first frame showed it
+    std::vector<uint8_t> stored_slots, stored_scores;
+    // The cup's resume menu: the messages of each visit; the title's item is taken `items` times.
+    std::vector<std::vector<uint8_t>> resume_visits;
+    bool on_resume_last = false;
+    int items = 1, items_taken = 0;
     bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
@@ -202,8 +224,37 @@ void steer(uint8_t* rdram, int frame) {
     if (model_screen && !w.on_model_last) {
         w.holding_b = false;
         read_table(rdram, w.model_screens.emplace_back());
+        w.model_slots = read_slots(rdram);
+        w.model_scores = read_scores(rdram);
     }
     w.on_model_last = model_screen;
+    const uint32_t save_menu_step = us::screens::s40::fn::save_menu_frame_step.addr.vram;
+    const bool store_screen = exits == knockout::checked_store_menu_exits;
+    const bool on_store = store_screen && entry == save_menu_step;
+    if (store_screen && !w.on_store_last) {
+        w.holding_b = false;
+        w.store_visits.emplace_back();
+    }
+    w.on_store_last = store_screen;
+    const bool resume_screen = exits == cup::cup_resume_menu_exits;
+    const bool on_resume = resume_screen && entry == save_menu_step;
+    if (resume_screen && !w.on_resume_last) {
+        w.resume_visits.emplace_back();
+    }
+    w.on_resume_last = resume_screen;
+    for (const auto& [on, visits] : {std::pair{on_store, &w.store_visits}, std::pair{on_resume, &w.resume_visits}}) {
+        const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
+        if (on && (visits->back().empty() || visits->back().back() != message)) {
+            visits->back().push_back(message);
+        }
+    }
+    const int store_visit = static_cast<int>(w.store_visits.size());
+    if (on_store && store_visit == w.store_at_visit && w.store_visits.back().size() == 1) {
+        w.stored = {};
+        read_table(rdram, w.stored);
+        w.stored_slots = read_slots(rdram);
+        w.stored_scores = read_scores(rdram);
+    }
     w.back_on_title_after_model = w.took_cup_item && on_title && !w.model_screens.empty();
     w.back_on_title = w.took_cup_item && on_title && !w.cards.empty() && w.cards.size() >= 3;
     w.on_card_last = on_card;
@@ -232,24 +283,35 @@ void steer(uint8_t* rdram, int frame) {
                                  std::end(knockout::knockout_round_exits);
     const bool card_screen =
         exits == cup::second_stage_card_exits || exits == knockout::knockout_card_exits || exits == knockout::champion_card_exits;
-    w.steering = on_title || card_screen || knockout_screen || model_screen || (standings_screen && more_rounds);
+    w.steering = on_title || card_screen || knockout_screen || model_screen || store_screen || resume_screen ||
+                 (standings_screen && more_rounds);
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
         w.pressed_last = 0;
         return;
     }
     const bool title_menu = on_title && entry == us::frontend::shared::fn::run_title_menu.addr.vram;
-    if (title_menu && !w.took_cup_item) {
+    // The item again once the store's closing question has left for the title.
+    const bool take_item = w.items_taken == 0 || (w.quit_after_store && store_visit > w.store_at_visit);
+    if (title_menu && w.items_taken < w.items && take_item) {
         if (us::frontend::shared::ram::title_cursor(rdram) == w.item) {
             w.press = a_button;
             w.took_cup_item = true;
+            w.items_taken++;
         } else {
             w.press = d_down;
         }
+    } else if (on_resume) {
+        w.press = a_button; // nothing to resume: a new cup; else the list, the entry, the confirmation
+    } else if (on_store) {
+        const bool quitting = w.quit_after_store && w.store_at_visit > 0 && store_visit == w.store_at_visit + 1;
+        w.press = whole_game_cup_run::store_menu_press(rdram, store_visit == w.store_at_visit, !quitting);
     } else if (on_card) {
         w.press = a_button; // on to the next stage
     } else if (on_knockout) {
         // On to the user's knockout match, or its settlement unplayed.
-        w.press = static_cast<int>(w.knockout_screens.size()) <= w.knockout_played ? a_button : b_button;
+        const int shown = static_cast<int>(w.knockout_screens.size());
+        w.press = shown <= w.knockout_played ? a_button : b_button;
+        w.holding_b = w.press == b_button && w.lose_from_knockout > 0 && shown >= w.lose_from_knockout;
     } else if (on_model) {
         w.press = a_button; // the model's motion is over: leave
     } else if (on_standings && more_rounds) {
@@ -274,6 +336,7 @@ bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_
 bool back_on_title(uint8_t*) { return g_walk.back_on_title; }
 bool back_on_title_after_model(uint8_t*) { return g_walk.back_on_title_after_model; }
 bool knockout_shown(uint8_t*) { return static_cast<int>(g_walk.knockout_screens.size()) >= g_walk.stop_at_knockout; }
+bool knockout_or_model_shown(uint8_t* rdram) { return knockout_shown(rdram) || !g_walk.model_screens.empty(); }
 
 // A run of the walk set up in `g_walk`, until `stop` holds.
 class CompetitionWalk : public WholeGameRun {
@@ -506,8 +569,9 @@ Knockout tournament_knockout() {
 // and runners-up where the seeding table puts them, each round's pairs its bracket row's slots, no
 // match ends level (the goals, or else the shoot-out goals, decide it) and its winner goes on to the
 // slot the next row names, the final's to the champion's slot; the user's team, whose matches the
-// skip step settles as its wins, is the champion; after the final the champion's title card (match
-// mode 11) leads back to the title.
+// skip step settles as its wins, is the champion; between the rounds the checked go-to finds the
+// user's team still in and offers the store, left without one; after the final the champion's
+// title card (match mode 11) leads back to the title.
 // A walk from the title through the group phase and the second stage with the user's matches
 // settled unplayed, on to the knockout, whose first `knockout_played` rounds the user plays, until
 // `stop` holds.
@@ -580,47 +644,80 @@ TEST_P(WholeGameCupKnockout, TheKnockoutRoundsSettledUnplayedCrownTheUsersTeamAn
         EXPECT_TRUE(user_in) << "the user's team is out";
     }
     EXPECT_EQ(w.card_slots[62], user_index) << "the champion's slot";
+    // After each round but the final the checked go-to found the user's team in the next round and
+    // opened the store menu, left without a store by the opening question's second option and the
+    // closing question's first; the cup's item first opened its resume menu with nothing to resume.
+    EXPECT_EQ(w.store_visits, std::vector<std::vector<uint8_t>>(k.rounds - 1, {4, 9}));
+    EXPECT_EQ(w.resume_visits, (k.competition.mode == cup::cup_mode ? std::vector<std::vector<uint8_t>>{{13}}
+                                                                    : std::vector<std::vector<uint8_t>>{}));
     const Table& champion = w.cards[2];
     EXPECT_EQ(champion.stage, static_cast<int8_t>(k.final_stage + 1)) << "the final settled";
     EXPECT_EQ(champion.mode, 11) << "the champion's card's match mode";
 }
+// A knockout round as the bracket holds it once it is over (`slots` before it, `later` and
+// `scores` after it): each of its matches played, none level (the goals, or else the shoot-out
+// goals, decide it), its winner in the slot the next row names. Gives the winning slot of each.
+std::vector<uint32_t> expect_round_decided(const Knockout& k, uint32_t r, const std::vector<uint8_t>& slots,
+                                           const std::vector<uint8_t>& later, const std::vector<uint8_t>& scores) {
+    std::vector<uint32_t> winners;
+    for (uint32_t j = 0; j < k.matches[r]; j++) {
+        SCOPED_TRACE("match " + std::to_string(j));
+        const auto a = static_cast<uint32_t>(k.rows[r][2 * j]), b = static_cast<uint32_t>(k.rows[r][2 * j + 1]);
+        const uint8_t ga = scores[2 * a], sa = scores[2 * a + 1], gb = scores[2 * b], sb = scores[2 * b + 1];
+        EXPECT_NE(ga, 0xFF) << "slot " << a << " was not played";
+        EXPECT_TRUE(ga != gb || sa != sb) << "a level knockout match, " << int(ga) << "-" << int(gb);
+        const uint32_t winner = ga > gb || (ga == gb && sa > sb) ? a : b;
+        EXPECT_EQ(later[static_cast<uint32_t>(k.rows[r + 1][j])], slots[winner]) << "the winner's next slot";
+        winners.push_back(winner);
+    }
+    return winners;
+}
+
 // The cup's quarter-final played: from its knockout round screen's A the user's match is played
 // to its end by the match code in match mode 13; its score, in the bracket, is not level (a level
 // score goes beyond the regular periods), the side ahead goes on to the semi-final's slot, and the
-// round's other three matches are settled.
+// round's other three matches are settled. The checked go-to after the round then follows the
+// user's team: still in, the store menu (left without a store) and the semi-finals' screen; out,
+// the model screen and no further round.
 TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalPlayedToItsEndDecidesWhoGoesOn) {
     g_walk = {};
     g_walk.stop_at_knockout = 2;
     GameRun run;
-    ASSERT_TRUE(walked(run, the_cup().item, 1, knockout_shown, 40000));
+    ASSERT_TRUE(walked(run, the_cup().item, 1, knockout_or_model_shown, 40000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_GE(w.matches, 1) << "the user's quarter-final did not start";
     EXPECT_EQ(w.match_mode, cup::cup_mode);
-    ASSERT_EQ(w.knockout_screens.size(), 2u) << "the semi-finals' screen (frame " << run.frame.load() << ")";
+    ASSERT_TRUE(w.knockout_screens.size() == 2 || !w.model_screens.empty())
+        << "neither the semi-finals' screen nor the model screen (frame " << run.frame.load() << ")";
+    const bool user_out = !w.model_screens.empty();
     const std::vector<uint8_t>& slots = w.knockout_slots[0];
-    const std::vector<uint8_t>& later = w.knockout_slots[1];
-    const std::vector<uint8_t>& scores = w.knockout_scores[1];
-    const Table& t = w.knockout_screens[0];
+    const std::vector<uint8_t>& later = user_out ? w.model_slots : w.knockout_slots[1];
+    const std::vector<uint8_t>& scores = user_out ? w.model_scores : w.knockout_scores[1];
+    const Knockout k = cup_knockout();
+    const std::vector<uint32_t> winners = expect_round_decided(k, 0, slots, later, scores);
     bool user_played = false;
-    for (uint32_t j = 0; j < knockout::knockout_round_matches[0]; j++) {
-        SCOPED_TRACE("match " + std::to_string(j));
-        const auto a = static_cast<uint32_t>(knockout::knockout_rows[0][2 * j]), b = static_cast<uint32_t>(knockout::knockout_rows[0][2 * j + 1]);
-        const uint8_t ga = scores[2 * a], sa = scores[2 * a + 1], gb = scores[2 * b], sb = scores[2 * b + 1];
-        ASSERT_NE(ga, 0xFF) << "slot " << a << " was not played";
-        EXPECT_TRUE(ga != gb || sa != sb) << "a level knockout match, " << int(ga) << "-" << int(gb);
-        const uint32_t winner = ga > gb || (ga == gb && sa > sb) ? a : b;
-        EXPECT_EQ(later[static_cast<uint32_t>(knockout::knockout_rows[1][j])], slots[winner]) << "the winner's next slot";
-        // The user's match: the bracket's score is the one the match ended with.
+    for (uint32_t j = 0; j < k.matches[0]; j++) {
+        const auto a = static_cast<uint32_t>(k.rows[0][2 * j]), b = static_cast<uint32_t>(k.rows[0][2 * j + 1]);
+        // The user's match: the bracket's score is the one the match ended with, and its loser
+        // sees the model screen.
         if (std::minmax(slots[a], slots[b]) == std::minmax(w.entry[0], w.entry[1])) {
             user_played = true;
             const uint32_t side_a = slots[a] == w.entry[0] ? 0 : 1;
-            EXPECT_EQ(ga, w.goals[side_a]);
-            EXPECT_EQ(gb, w.goals[1 - side_a]);
+            EXPECT_EQ(scores[2 * a], w.goals[side_a]);
+            EXPECT_EQ(scores[2 * b], w.goals[1 - side_a]);
+            const bool user_won = slots[winners[j]] == w.entry[0]; // side 0 is the user's
+            EXPECT_EQ(user_out, !user_won) << (user_out ? "the user's team won but is out" : "the user's team lost but goes on");
         }
     }
     EXPECT_TRUE(user_played) << "the match played was no pair of the quarter-finals";
-    EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round));
+    EXPECT_EQ(w.knockout_screens[0].stage, static_cast<int8_t>(knockout::first_knockout_round));
+    if (user_out) {
+        EXPECT_EQ(w.knockout_screens.size(), 1u) << "a knockout round screen with the user's team out";
+        EXPECT_TRUE(w.store_visits.empty()) << "the store menu with the user's team out";
+    } else {
+        EXPECT_EQ(w.store_visits, (std::vector<std::vector<uint8_t>>{{4, 9}})) << "the store menu between the rounds";
+    }
 }
 
 // The user's team knocked out: through the group phase with its matches settled as wins, then its
@@ -659,6 +756,123 @@ TEST_P(WholeGameCupKnockout, TheUsersTeamKnockedOutInTheSecondStageSeesTheModelS
     const whole_game_competition_round::Counters& c = end.counters[user_index];
     EXPECT_EQ(c.losses, 3) << "the user's second-stage matches settled as losses";
     EXPECT_EQ(c.wins + c.draws, 0);
+}
+
+// The user's team knocked out in the knockout: through the group phase and the second stage with
+// its matches settled as wins, then its first knockout match settled unplayed with B held at the
+// settlement (a clear win of the user's opponent). The progress settles the rest of the round; the
+// checked go-to after it finds no user's team among the next round's slots and goes on to the
+// model screen instead of the store menu, whose A leads back to the title.
+TEST_P(WholeGameCupKnockout, TheUsersTeamKnockedOutInTheFirstKnockoutRoundSeesTheModelScreenAndGoesBackToTheTitle) {
+    const Knockout& k = GetParam();
+    g_walk = {};
+    g_walk.lose_from_knockout = 1;
+    GameRun run;
+    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title_after_model, 20000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    EXPECT_EQ(w.matches, 0) << "a match was played";
+    ASSERT_EQ(w.knockout_screens.size(), 1u) << "the first knockout round's screen alone";
+    ASSERT_EQ(w.model_screens.size(), 1u) << "the model screen (frame " << run.frame.load() << ")";
+    EXPECT_TRUE(w.store_visits.empty()) << "the store menu with the user's team out";
+    EXPECT_EQ(w.cards.size(), 2u) << "the second stage's and the knockout's title cards, no champion's";
+    EXPECT_TRUE(w.back_on_title_after_model);
+    const Table& first = w.tables.front();
+    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+    ASSERT_NE(user, first.team_ids.end());
+    const auto user_index = static_cast<uint8_t>(user - first.team_ids.begin());
+    const std::vector<uint8_t>& slots = w.knockout_slots[0];
+    const std::vector<uint32_t> winners = expect_round_decided(k, 0, slots, w.model_slots, w.model_scores);
+    bool user_in = false;
+    for (uint32_t j = 0; j < k.matches[0]; j++) {
+        const auto a = static_cast<uint32_t>(k.rows[0][2 * j]), b = static_cast<uint32_t>(k.rows[0][2 * j + 1]);
+        if (slots[a] == user_index || slots[b] == user_index) {
+            user_in = true;
+            EXPECT_NE(slots[winners[j]], user_index) << "the user's team won its first knockout match";
+        }
+    }
+    EXPECT_TRUE(user_in) << "the user's team is in no match of the first knockout round";
+    // The model screen's competition: the first round over, the second one's slots without the
+    // user's team.
+    const Table& end = w.model_screens[0];
+    EXPECT_EQ(end.stage, static_cast<int8_t>(knockout::first_knockout_round + 1));
+    EXPECT_EQ(end.round, 1);
+    for (uint32_t j = 0; j < 2 * k.matches[1]; j++) {
+        EXPECT_NE(w.model_slots[static_cast<uint32_t>(k.rows[1][j])], user_index) << "the user's team in the next round";
+    }
+}
+
+// The cup stored to the pak between its knockout rounds and resumed from the cup's item: after
+// the quarter-finals, settled unplayed, the store menu's opening question, its entry and its
+// confirmation store the cup; the front end's restart writes it to the pak and comes back to the
+// step the checked go-to recorded, whose store menu opens at its closing question; its second
+// option leaves for the title. The cup's item then opens the resume menu, which lists the stored
+// cup, restores it and shows its knockout round screen at the same stage and round, with the same
+// bracket slots and scores; the rest of the cup is played on from there to its champion, the
+// user's team, and back to the title. The pak's note holds the cup as its competition record:
+// the knockout's kind (6), its stage and round, under a check word that matches it.
+class WholeGameCupWithPak : public KnockoutWalk {
+protected:
+    std::filesystem::path pak_file() const { return pak_.file; }
+    games_note_on_pak::ServedPak pak_{data_.path()};
+};
+TEST_F(WholeGameCupWithPak, TheCupStoredBetweenItsKnockoutRoundsToThePakIsResumedFromTheCupItemAndPlayedToItsChampion) {
+    const Knockout k = cup_knockout();
+    g_walk = {};
+    g_walk.store_at_visit = 1;
+    g_walk.quit_after_store = true;
+    g_walk.items = 2;
+    GameRun run;
+    run.devices = games_note_on_pak::pak_in_the_first;
+    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title, 30000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    EXPECT_EQ(w.matches, 0) << "a match was played";
+    ASSERT_EQ(w.store_visits.size(), 3u) << "the store menus after the quarter-finals (the store, its return) and the semi-finals";
+    EXPECT_EQ(w.store_visits[0], (std::vector<uint8_t>{4, 5, 6})) << "opening, list, confirmation";
+    EXPECT_EQ(w.store_visits[1], (std::vector<uint8_t>{9})) << "after the pak write, the closing question";
+    EXPECT_EQ(w.store_visits[2], (std::vector<uint8_t>{4, 9}));
+    ASSERT_EQ(w.resume_visits.size(), 2u);
+    EXPECT_EQ(w.resume_visits[0], (std::vector<uint8_t>{13})) << "a new cup: nothing to resume";
+    EXPECT_EQ(w.resume_visits[1], (std::vector<uint8_t>{0, 1, 2})) << "opening, list, confirmation";
+    EXPECT_EQ(w.items_taken, 2);
+    ASSERT_EQ(w.knockout_screens.size(), k.rounds) << "a knockout round screen before each round";
+    const Table& stored = w.stored;
+    EXPECT_EQ(stored.stage, static_cast<int8_t>(knockout::first_knockout_round + 1));
+    EXPECT_EQ(stored.round, 1);
+    // The resumed cup as its knockout round screen shows it.
+    const Table& resumed = w.knockout_screens[1];
+    EXPECT_EQ(resumed.mode, cup::cup_mode);
+    EXPECT_EQ(resumed.stage, stored.stage);
+    EXPECT_EQ(resumed.round, stored.round);
+    EXPECT_EQ(resumed.team_ids, stored.team_ids);
+    EXPECT_EQ(std::vector<uint8_t>(w.knockout_slots[1].begin(), w.knockout_slots[1].begin() + 32),
+              std::vector<uint8_t>(w.stored_slots.begin(), w.stored_slots.begin() + 32))
+        << "the bracket slots";
+    EXPECT_EQ(std::vector<uint8_t>(w.knockout_scores[1].begin(), w.knockout_scores[1].begin() + 64),
+              std::vector<uint8_t>(w.stored_scores.begin(), w.stored_scores.begin() + 64))
+        << "the bracket slots' scores";
+    for (uint32_t r = 1; r < k.rounds; r++) {
+        SCOPED_TRACE("knockout round " + std::to_string(r));
+        const bool last_round = r + 1 == k.rounds;
+        expect_round_decided(k, r, w.knockout_slots[r], last_round ? w.card_slots : w.knockout_slots[r + 1],
+                             last_round ? w.card_scores : w.knockout_scores[r + 1]);
+    }
+    const Table& first = w.tables.front();
+    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+    ASSERT_NE(user, first.team_ids.end());
+    EXPECT_EQ(w.card_slots[62], static_cast<uint8_t>(user - first.team_ids.begin())) << "the champion's slot";
+    ASSERT_EQ(w.cards.size(), 3u);
+    EXPECT_EQ(w.cards[2].mode, 11) << "the champion's card's match mode";
+
+    const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_file()));
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    const us::save_item_info& item = us::save_item(5);
+    EXPECT_EQ(note[item.offset], 6) << "the stored competition's kind: the cup's knockout";
+    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 1]), stored.stage);
+    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), stored.round);
+    EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+        << "the stored cup's check word does not match it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCupKnockout, ::testing::Values(cup_knockout(), tournament_knockout()),

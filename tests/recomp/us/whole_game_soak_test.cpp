@@ -1324,9 +1324,11 @@ void cup_before_frame(uint8_t* rdram, int frame) {
 
 // Once a cup run's competition is over: its group phase complete when its second stage's card
 // showed, its knockout rounds each decided and their winners gone on through the bracket, its
-// champion one of the finalists (whole_game_cup_run). Returns what is wrong, or nothing.
+// champion one of the finalists, or the user's team out of the round the model screen showed
+// (whole_game_cup_run). Returns what is wrong, or nothing.
 std::string cup_problem() {
-    return !g_soak.at_cup.group_problem.empty() ? g_soak.at_cup.group_problem : g_soak.at_cup.champion_problem;
+    const whole_game_cup_run::RandomCup& c = g_soak.at_cup;
+    return !c.group_problem.empty() ? c.group_problem : !c.champion_problem.empty() ? c.champion_problem : c.knocked_out_problem;
 }
 
 // After a league's first round: each of its `teams` has played one match, and the goals for and

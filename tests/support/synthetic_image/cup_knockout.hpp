@@ -40,19 +40,32 @@ inline constexpr uint32_t first_second_stage_round = 9, last_second_stage_round 
 inline constexpr uint32_t knockout_set_up = 12, first_knockout_round = 13, final_stage = 15, tournament_final_stage = 16;
 // The library's go-tos: the knockout's title card (scene group S, successor table 0x803F107C), the
 // knockout round screen (scene group Q, successor table 0x803F1090 before the first round and
-// 0x803F1098 after it), the champion's title card (scene group S, successor table 0x803F1140).
+// 0x803F1098 after it; in a competition just resumed 0x803F10A0 and 0x803F10A8), the champion's
+// title card (scene group S, successor table 0x803F1140).
 inline constexpr uint32_t load_knockout_card = 0x803B09D8, knockout_card_exits = 0x803F107C;
 inline constexpr uint32_t load_knockout_round = 0x803B0B64;
-inline constexpr uint32_t knockout_round_exits[] = {0x803F1090, 0x803F1098};
+inline constexpr uint32_t knockout_round_exits[] = {0x803F1090, 0x803F1098, 0x803F10A0, 0x803F10A8};
+// The resume menu's exit of a cup resumed in its knockout (the code the resume gives kind 6).
+inline constexpr uint32_t resumed_knockout_exit = 3;
 inline constexpr uint32_t load_champion_card = 0x803B2358, champion_card_exits = 0x803F1140;
 inline constexpr uint32_t knockout_file_list = 0x803D6458;
 
+// The library's checked go-to after a knockout round (it records itself as the step to come back
+// to after a store): with a user's team still in the round it enters the store menu with the
+// successor table 0x803F10E8, with none it goes on to the model screen below.
+inline constexpr uint32_t load_checked_store_menu = 0x803B157C, checked_store_menu_exits = 0x803F10E8;
+// The store menu's exits: 1 its closing question's first option, 2 a store just made (the front
+// end's restart then writes it to the pak) or the closing question's second option.
+inline constexpr uint32_t store_menu_go_on_exit = 1, store_menu_stored_exit = 2;
+
 // Routes (the synthetic image's choice): the second stage's rounds go on to the group standings as
 // the first stage's do, its last to the knockout's title card, whose A (exit 1) goes on to the
-// progress that sets the knockout up; after the set-up and after each knockout round but the final
-// the knockout round screen shows, whose A (exit 1) asks who plays the user's match and whose B
-// (exit 0) settles it unplayed; after the final the champion's title card, whose both exits restart
-// the front end.
+// progress that sets the knockout up; after the set-up the knockout round screen shows, whose A
+// (exit 1) asks who plays the user's match and whose B (exit 0) settles it unplayed; after each
+// knockout round but the final the checked go-to, whose store menu goes on to the next round's
+// knockout round screen (exits 0 and 1) or restarts the front end (exit 2: to the pak after a
+// store, else to the title); after the final the champion's title card, whose both exits restart
+// the front end. A cup resumed in its knockout shows its knockout round screen.
 inline void put_cup_knockout_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
@@ -65,8 +78,9 @@ inline void put_cup_knockout_routes(support::RomBuilder& rom) {
             put(c.continuation, stage, cup::load_cup_standings);
         }
         put(c.continuation, last_second_stage_round, load_knockout_card);
-        for (uint32_t stage = knockout_set_up; stage < c.final_stage; stage++) {
-            put(c.continuation, stage, load_knockout_round);
+        put(c.continuation, knockout_set_up, load_knockout_round);
+        for (uint32_t stage = first_knockout_round; stage < c.final_stage; stage++) {
+            put(c.continuation, stage, load_checked_store_menu);
         }
         put(c.continuation, c.final_stage, load_champion_card);
     }
@@ -83,6 +97,10 @@ inline void put_cup_knockout_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit <= 1; exit++) {
         put(champion_card_exits, exit, us::frontend::fn::restart_front_end.addr.vram);
     }
+    put(cup::cup_resume_menu_exits, resumed_knockout_exit, load_knockout_round);
+    put(checked_store_menu_exits, 0, load_knockout_round);
+    put(checked_store_menu_exits, store_menu_go_on_exit, load_knockout_round);
+    put(checked_store_menu_exits, store_menu_stored_exit, us::frontend::fn::restart_front_end.addr.vram);
 }
 
 // The knockout category (6), the synthetic image's choice: eight teams, the winners and runners-up
@@ -193,7 +211,8 @@ inline void put_knockout_round_screen(support::RomBuilder& rom) {
 }
 
 // The screen the library's go-to 0x803B2688 enters when no user's team goes on (the knockout's
-// card finds none among the first two of its second-stage group): model 23 plays its motion, then
+// card finds none among the first two of its second-stage group, or the checked go-to after a
+// knockout round none among the next round's slots): model 23 plays its motion, then
 // A (exit 0) or B (exit 1) leaves, and both exits restart the front end, so back to the title (the
 // synthetic image's choice: the competition is over for the user). Its handlers by the seven-code
 // menu input (A, B, up, down, left, right, none): A the exit that clears the jingle byte, B the

@@ -32,9 +32,12 @@ using synthetic_image::in_section;
 using synthetic_image::league_season::progress_section;
 using synthetic_image::title::library_section;
 
-// The title's cup item (exit 3) and the library's start of match mode 13, whose load step of group
-// P enters the tournament stages with the cup's continuation table.
+// The title's cup item (exit 3), the library's go-to that loads group Q and enters the competition
+// save menu in its resume variant with the successor table 0x803F0F34, and the library's start of
+// match mode 13, whose load step of group P enters the tournament stages with the cup's
+// continuation table.
 inline constexpr uint32_t cup_item_exit = 3, cup_mode = 13;
+inline constexpr uint32_t load_cup_resume_menu = 0x803AF3D4, cup_resume_menu_exits = 0x803F0F34;
 inline constexpr uint32_t start_cup = us::frontend::fn::start_mode13_competition.addr.vram;
 inline constexpr uint32_t cup_progress = 0x803AF250, cup_continuation = 0x803F0ECC;
 inline constexpr uint32_t stage_new = 0, stage_set_up = 1;
@@ -54,7 +57,9 @@ inline constexpr uint32_t start_tournament = us::frontend::fn::start_mode7_compe
 inline constexpr uint32_t tournament_continuation = 0x803F0E7C;
 
 // Routes (the synthetic image's choice), the same for the tournament's table and mode: the title's
-// cup item starts the cup; a new cup once its
+// cup item opens the resume menu, whose exit 0 (nothing resumed) starts the cup and whose exits 1
+// and 2 (its group phase or second stage resumed) show the group standings; the tournament's item
+// starts the tournament; a new cup once its
 // records are cleared goes through the progress again to be set up; after its set-up and after
 // each group round the group standings show, whose A (exit 1) asks who plays the user's match and
 // whose B (exit 0) settles the user's match unplayed, as the library's skip step does, going on to
@@ -69,7 +74,7 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                         {tournament_item_exit, start_tournament, tournament_continuation, tournament_mode}};
     for (const auto& c : competitions) {
         rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * c.item_exit),
-                    c.start);
+                    c.start == start_cup ? load_cup_resume_menu : c.start);
         put(c.continuation, stage_new, cup_progress);
         put(c.continuation, stage_set_up, load_cup_standings);
         // (The last group round goes on to the second stage's title card.)
@@ -78,6 +83,10 @@ inline void put_cup_routes(support::RomBuilder& rom) {
         }
         rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + c.mode),
                 {static_cast<uint8_t>(cup_full_time_entry_code)});
+    }
+    put(cup_resume_menu_exits, 0, start_cup);
+    for (uint32_t exit = 1; exit <= 2; exit++) {
+        put(cup_resume_menu_exits, exit, load_cup_standings);
     }
     put(cup_standings_exits, 1, league_season::enter_league_control_choice);
     put(cup_standings_exits, 0, us::frontend::fn::skip_match_step_c.addr.vram);

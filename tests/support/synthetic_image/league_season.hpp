@@ -149,16 +149,18 @@ inline void put_results_screen(support::RomBuilder& rom) {
 // front end's restart by each of its exits (0 nothing done, 1 the closing question's first
 // option, 2 just stored). After a store the restart takes the save path, whose save screen
 // writes the store to the pak and, as the store's screen return is set, leaves by exit 2 of the
-// front-end kernel's save-screen table: back to the store menu, which opens at its closing
-// question; its first option (exit 1) restarts the front end again, now with nothing waiting,
-// for the title. (The resume's way back to the league is written with the resume menu's exits.)
+// front-end kernel's save-screen table: the kernel's step that continues at the go-to the store
+// menu's load step recorded, so back to the store menu (the league's, or any other competition's
+// that stored), which opens at its closing question; the league's first option (exit 1) restarts
+// the front end again, now with nothing waiting, for the title. (The resume's way back to the
+// league is written with the resume menu's exits.)
 inline constexpr uint32_t save_screen_exits = 0x801E5364, save_screen_after_store_exit = 2;
 inline void put_league_store_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit <= 2; exit++) {
         rom.put_u32(in_section(library_section, league_store_menu_exits + 4 * exit), us::frontend::fn::restart_front_end.addr.vram);
     }
     rom.put_u32(in_section(synthetic_image::front_end_kernel, save_screen_exits + 4 * save_screen_after_store_exit),
-                load_league_store_menu);
+                us::frontend::fn::step_continue_stored_or_save.addr.vram);
     rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + league_mode),
             {static_cast<uint8_t>(league_full_time_entry_code)});
     rom.put_u32(in_section(synthetic_image::front_end_kernel,
