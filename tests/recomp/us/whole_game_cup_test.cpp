@@ -23,6 +23,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -32,8 +33,11 @@
 #include "games_note_on_pak.hpp"
 #include "restart_taker.hpp"
 #include "support/crc32_msb_first.hpp"
+#include "support/rom_builder.hpp"
 #include "synthetic_image/cup_knockout.hpp"
 #include "synthetic_image/group_cup.hpp"
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_competition_round.hpp"
 #include "whole_game_cup_run.hpp"
@@ -166,6 +170,8 @@ struct Walk {
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
     uint8_t entry[2] = {0xFF, 0xFF}, period = 0, match_mode = 0xFF;
+    uint8_t last_period = 0; // the latest period play ran in
+    int shootout_frames = 0; // frames of the penalty scene
 };
 Walk g_walk;
 
@@ -266,7 +272,11 @@ void steer(uint8_t* rdram, int frame) {
         w.match_mode = us::kernel::ram::match_mode(rdram);
     }
     w.in_play_last = in_play;
+    if (us::game_state(rdram, us::game_state_addr, "cup walk").scene_index(3) == synthetic_image::prematch::scene_penalty_frame) {
+        w.shootout_frames++;
+    }
     if (in_play) {
+        w.last_period = std::max(w.last_period, whole_game_competition_round::match_period(rdram));
         for (uint32_t side = 0; side < 2; side++) {
             w.goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
             w.entry[side] = recomp::load_u8(rdram, us::ram::competition_block + 0x14 + side);
@@ -341,13 +351,18 @@ bool knockout_or_model_shown(uint8_t* rdram) { return knockout_shown(rdram) || !
 // A run of the walk set up in `g_walk`, until `stop` holds.
 class CompetitionWalk : public WholeGameRun {
 protected:
-    ::testing::AssertionResult walk(GameRun& run, bool (*stop)(uint8_t*), int frame_limit) {
+    ::testing::AssertionResult walk(GameRun& run, bool (*stop)(uint8_t*), int frame_limit,
+                                   void (*change)(support::RomBuilder&) = nullptr) {
         run.stop_scene = synthetic_friendly_run::scene_match_world;
         run.stop_when = stop;
         run.frame_limit = frame_limit;
         run.before_frame = steer;
         run.extra_input = walk_input;
-        start(run, image().build());
+        support::RomBuilder rom = image();
+        if (change != nullptr) {
+            change(rom);
+        }
+        start(run, rom.build());
         return whole_game_competition_round::ended_cleanly(run);
     }
 };
@@ -577,12 +592,13 @@ Knockout tournament_knockout() {
 // `stop` holds.
 class KnockoutWalk : public CompetitionWalk {
 protected:
-    ::testing::AssertionResult walked(GameRun& run, uint8_t item, int knockout_played, bool (*stop)(uint8_t*), int frame_limit) {
+    ::testing::AssertionResult walked(GameRun& run, uint8_t item, int knockout_played, bool (*stop)(uint8_t*), int frame_limit,
+                                     void (*change)(support::RomBuilder&) = nullptr) {
         g_walk.item = item;
         g_walk.rounds = static_cast<int>(cup::group_rounds) + 3;
         g_walk.played_rounds = 0;
         g_walk.knockout_played = knockout_played;
-        return walk(run, stop, frame_limit);
+        return walk(run, stop, frame_limit, change);
     }
 };
 class WholeGameCupKnockout : public KnockoutWalk, public ::testing::WithParamInterface<Knockout> {};
@@ -673,6 +689,34 @@ std::vector<uint32_t> expect_round_decided(const Knockout& k, uint32_t r, const 
     return winners;
 }
 
+// The cup's quarter-finals once the walk has seen them over: whether the model screen followed
+// them (the user's team out), their scores after them, checked as any round is
+// (`expect_round_decided`), and the user's match (side 0 is the user's): its slots and whether
+// the user's team won it.
+struct QuarterFinals {
+    bool user_out = false, user_played = false, user_won = false;
+    uint32_t a = 0, b = 0; // the user's match's slots
+    std::vector<uint8_t> slots, scores;
+};
+QuarterFinals quarter_finals(const Walk& w, const Knockout& k) {
+    QuarterFinals q;
+    q.user_out = !w.model_screens.empty();
+    q.slots = w.knockout_slots[0];
+    const std::vector<uint8_t>& later = q.user_out ? w.model_slots : w.knockout_slots[1];
+    q.scores = q.user_out ? w.model_scores : w.knockout_scores[1];
+    const std::vector<uint32_t> winners = expect_round_decided(k, 0, q.slots, later, q.scores);
+    for (uint32_t j = 0; j < k.matches[0]; j++) {
+        const auto a = static_cast<uint32_t>(k.rows[0][2 * j]), b = static_cast<uint32_t>(k.rows[0][2 * j + 1]);
+        if (q.slots[a] == w.entry[0] || q.slots[b] == w.entry[0]) {
+            q.user_played = true;
+            q.a = a;
+            q.b = b;
+            q.user_won = q.slots[winners[j]] == w.entry[0];
+        }
+    }
+    return q;
+}
+
 // The cup's quarter-final played: from its knockout round screen's A the user's match is played
 // to its end by the match code in match mode 13; its score, in the bracket, is not level (a level
 // score goes beyond the regular periods), the side ahead goes on to the semi-final's slot, and the
@@ -690,27 +734,16 @@ TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalPlayedToItsEndDecidesWhoG
     EXPECT_EQ(w.match_mode, cup::cup_mode);
     ASSERT_TRUE(w.knockout_screens.size() == 2 || !w.model_screens.empty())
         << "neither the semi-finals' screen nor the model screen (frame " << run.frame.load() << ")";
-    const bool user_out = !w.model_screens.empty();
-    const std::vector<uint8_t>& slots = w.knockout_slots[0];
-    const std::vector<uint8_t>& later = user_out ? w.model_slots : w.knockout_slots[1];
-    const std::vector<uint8_t>& scores = user_out ? w.model_scores : w.knockout_scores[1];
-    const Knockout k = cup_knockout();
-    const std::vector<uint32_t> winners = expect_round_decided(k, 0, slots, later, scores);
-    bool user_played = false;
-    for (uint32_t j = 0; j < k.matches[0]; j++) {
-        const auto a = static_cast<uint32_t>(k.rows[0][2 * j]), b = static_cast<uint32_t>(k.rows[0][2 * j + 1]);
-        // The user's match: the bracket's score is the one the match ended with, and its loser
-        // sees the model screen.
-        if (std::minmax(slots[a], slots[b]) == std::minmax(w.entry[0], w.entry[1])) {
-            user_played = true;
-            const uint32_t side_a = slots[a] == w.entry[0] ? 0 : 1;
-            EXPECT_EQ(scores[2 * a], w.goals[side_a]);
-            EXPECT_EQ(scores[2 * b], w.goals[1 - side_a]);
-            const bool user_won = slots[winners[j]] == w.entry[0]; // side 0 is the user's
-            EXPECT_EQ(user_out, !user_won) << (user_out ? "the user's team won but is out" : "the user's team lost but goes on");
-        }
-    }
-    EXPECT_TRUE(user_played) << "the match played was no pair of the quarter-finals";
+    const QuarterFinals q = quarter_finals(w, cup_knockout());
+    const bool user_out = q.user_out;
+    ASSERT_TRUE(q.user_played) << "the match played was no pair of the quarter-finals";
+    // The user's match: the bracket's score is the one the match ended with, and its loser sees
+    // the model screen.
+    const uint32_t side_a = q.slots[q.a] == w.entry[0] ? 0 : 1;
+    EXPECT_EQ(q.slots[side_a == 0 ? q.b : q.a], w.entry[1]) << "the other side";
+    EXPECT_EQ(q.scores[2 * q.a], w.goals[side_a]);
+    EXPECT_EQ(q.scores[2 * q.b], w.goals[1 - side_a]);
+    EXPECT_EQ(user_out, !q.user_won) << (user_out ? "the user's team won but is out" : "the user's team lost but goes on");
     EXPECT_EQ(w.knockout_screens[0].stage, static_cast<int8_t>(knockout::first_knockout_round));
     if (user_out) {
         EXPECT_EQ(w.knockout_screens.size(), 1u) << "a knockout round screen with the user's team out";
@@ -718,6 +751,56 @@ TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalPlayedToItsEndDecidesWhoG
     } else {
         EXPECT_EQ(w.store_visits, (std::vector<std::vector<uint8_t>>{{4, 9}})) << "the store menu between the rounds";
     }
+}
+
+// Every period of every match length one clock second long: a small change over the image's
+// period lengths (a halfword per length setting for the halves, one for the later periods). A
+// period that short ends some 30 frames into its play, before a ball kicked off at the centre spot
+// can reach either goal line, so no goal falls in it whatever the play.
+void every_period_of_a_clock_second(support::RomBuilder& rom) {
+    constexpr uint32_t length_settings = 4;
+    for (const uint32_t table : {us::frontend::ram::period_lengths, us::gfx2d::ram::late_period_lengths}) {
+        for (uint32_t setting = 0; setting < length_settings; setting++) {
+            rom.put(synthetic_image::in_main(table + 2 * setting), {0, 1});
+        }
+    }
+}
+
+// The cup's quarter-final played level: with periods too short for a goal the user's match is
+// level after the regular periods, goes on into extra time (periods 2 and 3), level again, and is
+// decided by its shoot-out in the penalty scene. The bracket holds the level goals and the
+// differing shoot-out goals, the side with more goes on, and the user's team record counts the
+// result as the Part's rule has it: a win on shoot-out goals as a win and as a one-point result,
+// a loss as a loss alone. The checked go-to then follows the user's team as after any round.
+TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalLevelAfterExtraTimeIsDecidedByItsShootOut) {
+    g_walk = {};
+    g_walk.stop_at_knockout = 2;
+    GameRun run;
+    ASSERT_TRUE(walked(run, the_cup().item, 1, knockout_or_model_shown, 60000, every_period_of_a_clock_second));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_GE(w.matches, 1) << "the user's quarter-final did not start";
+    ASSERT_TRUE(w.knockout_screens.size() == 2 || !w.model_screens.empty())
+        << "neither the semi-finals' screen nor the model screen (frame " << run.frame.load() << ", period "
+        << int(w.last_period) << ", " << w.shootout_frames << " shoot-out frames)";
+    EXPECT_EQ(w.last_period, 3) << "extra time's second half";
+    EXPECT_GT(w.shootout_frames, 0) << "no shoot-out";
+    EXPECT_EQ(w.goals[0], 0);
+    EXPECT_EQ(w.goals[1], 0);
+    const QuarterFinals q = quarter_finals(w, cup_knockout());
+    const bool user_out = q.user_out;
+    ASSERT_TRUE(q.user_played) << "the user's team is in no quarter-final";
+    EXPECT_EQ(q.scores[2 * q.a], q.scores[2 * q.b]) << "the goals of a match decided by its shoot-out";
+    EXPECT_NE(q.scores[2 * q.a + 1], q.scores[2 * q.b + 1]) << "the shoot-out goals";
+    EXPECT_EQ(user_out, !q.user_won);
+    const uint8_t user = w.entry[0];
+    const whole_game_competition_round::Counters& before = w.knockout_screens[0].counters[user];
+    const whole_game_competition_round::Counters& after = (user_out ? w.model_screens[0] : w.knockout_screens[1]).counters[user];
+    EXPECT_EQ(after.wins - before.wins, q.user_won ? 1 : 0);
+    EXPECT_EQ(after.draws - before.draws, q.user_won ? 1 : 0) << "a win on shoot-out goals also counts a one-point result";
+    EXPECT_EQ(after.losses - before.losses, q.user_won ? 0 : 1);
+    EXPECT_EQ(after.bonus_wins, before.bonus_wins) << "a shoot-out win is no win beyond the regular periods";
+    EXPECT_EQ(w.store_visits.size(), user_out ? 0u : 1u);
 }
 
 // The user's team knocked out: through the group phase with its matches settled as wins, then its
