@@ -4,7 +4,9 @@
 // at random, a press drawn from A, B, the D-pad, L, Z, R and none every eighth frame sequence,
 // until his draws are spent or a match of his has been played; from then on he settles each of
 // his matches unplayed (B on the standings and the knockout round screens) and takes each card on
-// (A). On the control choice he takes his match (A); the match and the screens around it are the
+// (A); from his settlement `lose_from` on (1 his first; 0 never) he holds B on both controllers
+// until the settlement has read it, which settles his match as a loss, so that he may be knocked
+// out in the groups, the second stage or the knockout. On the control choice he takes his match (A); the match and the screens around it are the
 // soak's. The cup's resume menu (nothing to resume) he leaves with A; the store menu between
 // knockout rounds he answers without storing (the opening question's second option, then the
 // closing question's first: on to the next round); the model screen a team knocked out sees he
@@ -137,6 +139,9 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
     uint8_t item = 0, mode = 0;  // the title's item and the competition's match mode
     uint32_t random_presses = 0; // draws left for the competition's screens
     bool match_played = false;   // a match of his has been played: no more random presses
+    uint32_t lose_from = 0;      // his settlements from this one on (1 the first) are losses; 0 none
+    uint32_t settlements = 0;    // the matches he has settled with B
+    bool holding_b = false;      // B held for a lost settlement while its screen stands
     bool steering = false; // on the title or a competition screen: his presses alone
     Screen screen = Screen::other;
     uint32_t presses_made = 0, cards = 0;
@@ -174,6 +179,13 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
         }
         over = over || ((champion_card || model_screen) && now == Screen::title_menu);
         steering = now != Screen::other;
+        if (holding_b) {
+            holding_b = now == Screen::standings || now == Screen::knockout;
+            if (holding_b) {
+                press = b_button;
+                return;
+            }
+        }
         if (now == Screen::other || !taking_presses(rdram, now)) {
             return;
         }
@@ -195,6 +207,10 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
         }
         if (random_presses == 0 || match_played) {
             press_apart(frame, now == Screen::card ? a_button : b_button);
+            if (press == b_button) {
+                settlements++;
+                holding_b = lose_from != 0 && settlements >= lose_from;
+            }
             return;
         }
         if (frame - last_press_frame < 8) {

@@ -306,9 +306,11 @@ constexpr uint64_t league_draws = 9, league_press_draws = 10;
 constexpr uint32_t league_presses_spread = 60;
 // A cup run's competition (the cup for an odd seed, the tournament for an even one), its presses
 // on its screens (0 to 11, drawn from the seed: about half the runs play a match of the player's),
-// and each press.
+// and each press; and the settlement from which the player's settled matches are losses (in half
+// the runs one of the 2nd to the 13th, drawn from the seed: the group phase has six, the second
+// stage three, the knockout three or four), so that runs end knocked out at every stage.
 constexpr uint64_t cup_draws = 11, cup_press_draws = 12;
-constexpr uint32_t cup_presses_spread = 12;
+constexpr uint32_t cup_presses_spread = 12, cup_settlements_lost_from = 12;
 
 std::string run_name() {
     return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill)
@@ -352,8 +354,9 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
         return;
     }
     if (g_run != nullptr && g_soak.cup && g_soak.at_cup.steering) {
-        // On the title and the competition's screens the cup player's presses alone.
-        buttons = controller == 0 ? g_soak.at_cup.press : 0;
+        // On the title and the competition's screens the cup player's presses alone (a held B of
+        // a lost settlement on both controllers).
+        buttons = controller == 0 || g_soak.at_cup.holding_b ? g_soak.at_cup.press : 0;
         x = y = 0.0f;
         return;
     }
@@ -1591,6 +1594,8 @@ protected:
             g_soak.at_cup.item = static_cast<uint8_t>(the_cup ? cup::cup_item_exit : cup::tournament_item_exit);
             g_soak.at_cup.mode = static_cast<uint8_t>(the_cup ? cup::cup_mode : cup::tournament_mode);
             g_soak.at_cup.random_presses = static_cast<uint32_t>(draw(seed, cup_draws, 1) % cup_presses_spread);
+            const uint64_t losing = draw(seed, cup_draws, 2) % (2 * cup_settlements_lost_from);
+            g_soak.at_cup.lose_from = losing < cup_settlements_lost_from ? 0 : static_cast<uint32_t>(losing - cup_settlements_lost_from + 2);
         }
         if (g_soak.league) {
             g_soak.set_up = MatchSetUp::one_player;
