@@ -224,9 +224,11 @@ void steer_side_0(uint8_t* rdram) {
         }
     }
     if (g_take_over) {
-        // Steered straight at the line under the match's view, he stops 30 short of it: room for
-        // his run to die away with the ball still in play.
-        set_piece_run::steer_to_a_take_over(rdram, now, g_first_thrower, 30.0f);
+        // Steered straight at the line under the match's view, he lets the stick go 15 short of
+        // it: his run carries the ball some 10 on (a let-go 30 short leaves it resting 20 short),
+        // so it lies about 5 inside the line, still in play and within the roll of a tackle's
+        // knock towards the line (speed 1.5, some 10 across before it stops), which puts it out.
+        set_piece_run::steer_to_a_take_over(rdram, now, g_first_thrower, 15.0f);
     } else if (playing_for != nullptr) {
         set_piece_run::steer(rdram, now, playing_for->over_the_goal_line);
     } else {
