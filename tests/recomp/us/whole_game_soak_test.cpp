@@ -46,6 +46,7 @@
 #include "soak_mix.hpp"
 #include "soak_team_shape.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/formation_setup_screen.hpp"
 #include "whole_game_goal_run.hpp"
 #include "pause_menu.hpp"
 #include "whole_game_cup_run.hpp"
@@ -195,8 +196,8 @@ struct Shots {
 // random on each screen for a while and then goes back to the match, or stays on the menu a while
 // without a press and then takes its item 0 back to the match.
 enum class BreakPlay { script, exchange, random, back_after_a_while };
-// Frame sequences the player of `back_after_a_while` stays on the break's menu before he takes its
-// item 0 back to the match.
+// Frame sequences the player of `back_after_a_while` stays on a screen of the break before he takes
+// the break's menu's team tactics item once and then its item 0 back to the match.
 constexpr int break_menu_stay_frames = 480;
 enum class BreakScreen { none, menu, team_setup, team_tactics };
 // Frame sequences the random player acts on a screen of the break before he heads back.
@@ -340,7 +341,23 @@ bool plays(int controller) {
 // rare START alone, the viewer held a match for thousands of frames, its clock stopped). In a
 // break of the match for team changes the player presses what the break's own player gives
 // (`play_the_break`).
+// In a break for team changes a controller whose side the computer plays is left at rest: the
+// pre-match menu reads each side's menu input from its controller's record whoever manages the
+// side, so the script's A there would confirm the computer's side before its manager has made its
+// changes (a confirmed side's cursor no longer moves).
+bool rests_in_a_break(int controller, uint16_t& buttons, float& x, float& y) {
+    if (g_run == nullptr || controller != 1 || plays(controller) || g_soak.at_break.screen == BreakScreen::none) {
+        return false;
+    }
+    buttons = 0;
+    x = y = 0.0f;
+    return true;
+}
+
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
+    if (rests_in_a_break(controller, buttons, x, y)) {
+        return;
+    }
     if (g_run != nullptr && g_soak.league && g_soak.at_league.steering) {
         // On the title and the league's screens the league player's presses alone.
         buttons = controller == 0 ? g_soak.at_league.press : 0;
@@ -419,6 +436,9 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
 // A scripted player's controllers: the script's steering, and in a break for team changes that
 // the script steers too, the break's own buttons on controller 0.
 void steer_through_breaks(int controller, uint16_t& buttons, float& x, float& y) {
+    if (rests_in_a_break(controller, buttons, x, y)) {
+        return;
+    }
     if (controller == 0 && g_soak.at_break.screen != BreakScreen::none) {
         buttons = g_soak.at_break.buttons;
         x = y = 0.0f;
@@ -1275,6 +1295,12 @@ void play_the_break(uint8_t* rdram) {
         constexpr uint16_t presses[] = {a, b, up, down, up, down, l, r, 0};
         const uint64_t d = draw(g_soak.seed, break_draws, static_cast<uint64_t>(g_run->frame.load() / break_press_period));
         at.buttons = presses[d % std::size(presses)];
+        // He leaves the formation set-up alone: the image gives its viewer, value and reset pages
+        // none of their data, and the break's player knows no way out of it.
+        if (screen == BreakScreen::menu && at.buttons == a &&
+            us::screens::s34::ram::prematch_choice(rdram, 0, "soak") == synthetic_image::formation_setup::formation_setup_item) {
+            at.buttons = up;
+        }
         return;
     }
     if (g_soak.break_play == BreakPlay::back_after_a_while && at.screen_frames < break_menu_stay_frames) {
@@ -1290,10 +1316,14 @@ void play_the_break(uint8_t* rdram) {
         return;
     }
     // The menu: side 0's item 1 (the team set-up screen) for the exchange, then item 2 (the team
-    // tactics screen) for the marking, else item 0 (the match).
+    // tactics screen) for the marking, else item 0 (the match). The player who comes back after a
+    // while visits the team tactics screen once first: the menu forwards the item the other side
+    // confirmed only on its next entry, so a break left straight for the match would end before
+    // the computer's side took its screen.
     const int8_t choice = us::screens::s34::ram::prematch_choice(rdram, 0, "soak");
     const bool exchange = g_soak.break_route.exchange && at.exchanges == 0 && !at.exchanged;
-    const int8_t wanted = !steered ? 0 : exchange ? 1 : at.marking_changes == 0 ? 2 : 0;
+    const bool visits_tactics = g_soak.break_play == BreakPlay::back_after_a_while && at.tactics_visits == 0;
+    const int8_t wanted = visits_tactics ? 2 : !steered ? 0 : exchange ? 1 : at.marking_changes == 0 ? 2 : 0;
     at.buttons = choice < wanted ? down : choice > wanted ? up : a;
 }
 
@@ -2079,21 +2109,35 @@ TEST_F(WholeGameSoak, TwoTeamsAndTacticsChosenOnTheFrontEndsScreensPlayTheirStra
     }
 }
 
-// The computer side's review of its team in a break of a running match: in the second half side
-// 0's player asks for a break and, on the pre-match menu, goes straight back to the match. Side 1
-// is the computer's in the set-up (no controller plays it, as the image's table of computer sides
-// says), so while the menu takes input (its input phase 1) the computer's team manager for side 1
-// goes through its four jobs, formation, substitution, strategy and marking, one a visit, and
-// hands over to its input chain. Before, the table gave every side to a player, and the manager
-// stopped at its first check in every frame of every break.
+// The computer side's review of its team in a break of a running match: in the second half, once
+// the computer's side 1 leads or trails by two goals, side 0's player asks for a break and, on the
+// pre-match menu, takes the team tactics screen and then the match. Side 1 is the computer's in the
+// set-up (no controller plays it, as the image's table of computer sides says), so while the menu
+// takes input (its input phase 1) the computer's team manager for side 1 goes through its jobs,
+// formation, substitution, strategy and marking, one a visit. Two goals apart in the second half
+// its strategy score passes the change threshold: the manager moves side 1's cursor with D-down
+// presses to the menu's strategy page (item 3) and confirms there; the menu forwards side 1's item
+// once side 0's screen is done, and the formation set-up, refusing a side no controller works,
+// carries out the decided change: side 1's strategy index moves one step and its team record
+// holds its team's strategy set of that index. Then the manager goes on to its marking job. The
+// second controller rests in the break (side 1 has no player); before, its A confirmed side 1 on
+// the menu before the manager's jobs, so the manager's presses never moved its cursor, and the
+// image's break menu sent the strategy item straight back to the menu, so the change was never
+// carried out: the index stayed and the row asked for break after break.
 struct ReviewSeen {
     uint32_t breaks = 0, input_frames = 0, players_frames = 0;
     uint8_t last_job = 0;
     bool in_break = false;
     int second_half_from = -1;
+    int8_t index_before = -1, index_after = -1;
+    int8_t side1_furthest_item = 0;
+    uint32_t changes = 0;
+    uint8_t team = 0;
+    std::array<uint8_t, synthetic_image::team_choice::entries_per_set> entries{}, entry_flags{};
 };
 ReviewSeen g_review;
 constexpr uint8_t manager_jobs_done = 4;
+constexpr int8_t strategy_page = 3;
 void asks_for_a_break_in_the_second_half(uint8_t* rdram) {
     g_soak.break_play = BreakPlay::back_after_a_while;
     ReviewSeen& seen = g_review;
@@ -2109,28 +2153,67 @@ void asks_for_a_break_in_the_second_half(uint8_t* rdram) {
         seen.input_frames++;
         seen.players_frames += recomp::load_u8(rdram, us::frontend::ram::controller_use_bytes + 18) != 0 ? 1 : 0;
         seen.last_job = std::max(seen.last_job, us::frontend::ram::manager_jobs(rdram, 1, "soak").get());
+        if (break_screen(rdram) == BreakScreen::menu) {
+            seen.side1_furthest_item =
+                std::max(seen.side1_furthest_item, us::screens::s34::ram::prematch_choice(rdram, 1, "soak").get());
+        }
     }
-    if (!in_break && seen.in_break && g_soak.match_frame_limit == default_soak_frames) {
-        g_soak.match_frame_limit = g_soak.match_frames + team_request_after;
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "soak");
+    if (in_break && !seen.in_break) {
+        seen.index_before = t1.strategy_index();
+    }
+    if (!in_break && seen.in_break && t1.strategy_index() != seen.index_before) {
+        seen.changes++;
+        seen.index_after = t1.strategy_index();
+        seen.team = t1.team_id();
+        for (uint32_t i = 0; i < seen.entries.size(); i++) {
+            seen.entries[i] = t1.strategy_value(i);
+            seen.entry_flags[i] = t1.strategy_flags(i);
+        }
+        if (g_soak.match_frame_limit == default_soak_frames) {
+            g_soak.match_frame_limit = g_soak.match_frames + team_request_after;
+        }
     }
     seen.in_break = in_break;
-    steer_play(rdram, Play::chase);
+    const int margin = std::abs(int{goals_of(rdram, 0)} - int{goals_of(rdram, 1)});
+    steer_play(rdram, margin < 2 ? Play::idle : Play::chase);
     const bool second_half = recomp::load_u8(rdram, us::ram::match_period.addr) == 1;
     if (second_half && seen.second_half_from < 0) {
         seen.second_half_from = g_soak.match_frames;
     }
-    ask_for_a_break(rdram, second_half && seen.breaks == 0 && g_soak.match_frames > seen.second_half_from + team_request_after);
+    ask_for_a_break(rdram, second_half && seen.changes == 0 && margin >= 2 && us::match::ram::play_seconds_elapsed(rdram) > 40);
 }
-TEST_F(WholeGameSoak, TheComputersTeamManagerReviewsItsSideInABreakOfTheSecondHalf) {
+TEST_F(WholeGameSoak, TheComputersTeamManagerChangesItsStrategyInABreakOfTheSecondHalf) {
+    namespace tc = synthetic_image::team_choice;
     g_review = {};
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_break_in_the_second_half));
+    g_steered_team_categories = chosen_categories;
+    play_steered(run, MatchSetUp::one_player, asks_for_a_break_in_the_second_half);
+    g_steered_team_categories.reset();
+    ASSERT_FALSE(HasFatalFailure());
     const ReviewSeen& seen = g_review;
-    ASSERT_EQ(seen.breaks, 1u) << "no break in the second half (" << g_soak.match_frames << " match frames, period "
-                               << g_soak.track.last_period << ")";
+    ASSERT_GE(seen.breaks, 1u) << "no break two goals apart in the second half (" << g_soak.match_frames
+                               << " match frames, period " << g_soak.track.last_period << ")";
     ASSERT_GT(seen.input_frames, 0u) << "the pre-match menu never took input in the break";
     EXPECT_EQ(seen.players_frames, 0u) << "frames of the break in which side 1 counted as a player's";
-    EXPECT_EQ(seen.last_job, manager_jobs_done) << "side 1's manager stopped before its strategy and marking jobs";
+    EXPECT_EQ(seen.side1_furthest_item, strategy_page) << "side 1's cursor on the break's menu";
+    ASSERT_EQ(seen.changes, 1u) << "side 1's strategy index stayed " << int{seen.index_before} << " through "
+                                << seen.breaks << " breaks";
+    EXPECT_EQ(seen.breaks, 1u) << "the change did not come in the first break";
+    EXPECT_EQ(std::abs(seen.index_after - seen.index_before), 1)
+        << "strategy index " << int{seen.index_before} << " -> " << int{seen.index_after};
+    EXPECT_EQ(seen.team, tc::category_team(chosen_categories[1]));
+    const uint32_t set = tc::set_of_team(seen.team, static_cast<uint32_t>(seen.index_after));
+    for (uint32_t i = 0; i < tc::entries_per_set; i++) {
+        // A set's default entry stands for one of the team's two defaults, by the match's state.
+        const uint8_t b0 = tc::loaded_entry(seen.team, set, i, 0), b1 = tc::loaded_entry(seen.team, set, i, 1);
+        const bool value_holds = seen.entries[i] == (b0 & 0x3F) || seen.entries[i] == (b1 & 0x3F);
+        const bool flags_hold = seen.entry_flags[i] == (b0 & 0xC0) || seen.entry_flags[i] == (b1 & 0xC0);
+        EXPECT_TRUE(value_holds && flags_hold) << "entry " << i << " of side 1 after the change: value "
+                                               << int{seen.entries[i]} << " flags " << int{seen.entry_flags[i]}
+                                               << ", set " << set << " gives " << int{b0} << " or " << int{b1};
+    }
+    EXPECT_EQ(seen.last_job, manager_jobs_done) << "side 1's manager stopped before its marking job";
     EXPECT_GT(g_soak.match_frames, seen.second_half_from + team_request_after) << "the match did not go on after the break";
 }
 

@@ -101,18 +101,22 @@ inline void put_formation_setup_sprites(support::RomBuilder& rom) {
 // formation set-up with the route table of the menu's other screens, whose exits 0 (the notice)
 // and 1 (left through the top menu) go back into the menu's second entry.
 // In a break of the match the same item leaves the menu's break exit table with exit 4, which
-// goes back to the break's menu (the synthetic image's choice: a break offers the team set-up and
-// the team tactics, not the formation set-up, whose viewer, value and reset pages and notices the
-// image leaves without their data).
+// goes to the library's go-to that loads scene group P2 and enters the formation set-up with the
+// team screens' exit table, whose exits 0 and 1 go back to the break's menu. A side the computer
+// manages takes it on its own: its team manager moves that side's cursor to the item to change
+// its strategy, and the set-up, refusing a side no controller works, carries out the decided
+// change before its notice. (Before, exit 4 went straight back to the break's menu, and the
+// computer's decided change was never carried out.)
 inline constexpr uint8_t formation_setup_item = 3;
 inline constexpr uint32_t load_formation_setup = 0x8029C39C, to_formation_setup_exit = 4;
+inline constexpr uint32_t load_break_formation_setup = 0x803B1000;
 inline void put_formation_setup_route(support::RomBuilder& rom) {
     using synthetic_image::title::helper_overlay_section;
     rom.put_u32(in_section(helper_overlay_section, synthetic_image::prematch::prematch_routes + 4 * to_formation_setup_exit),
                 load_formation_setup);
     rom.put_u32(in_section(synthetic_image::title::library_section,
                            synthetic_image::team_changes::break_menu_exits + 4 * to_formation_setup_exit),
-                synthetic_image::team_changes::load_break_menu);
+                load_break_formation_setup);
 }
 
 inline void put_formation_setup_screen(support::RomBuilder& rom) {

@@ -33,13 +33,16 @@ inline constexpr uint32_t team_setup_section = 36;
 
 // The routes (the front-end kernel's entry table and the shared library's exit tables, the image's
 // choice): a match closed for a side's team changes (entry codes 1 and 14) goes to the go-to that
-// loads scene group P and enters the pre-match menu's second entry with the exit table
-// 0x803D35B8. There side 0's item 0 (exit 1; side 1's pending code on the menu's next entry is 1
+// loads scene group P, clears the sides' stored menu choices and enters the pre-match menu's first
+// entry with the exit table 0x803D35B8 (so that no side is confirmed from its last visit, and the
+// computer's side can move its cursor); the team screens come back through the go-to of the
+// menu's second entry. There side 0's item 0 (exit 1; side 1's pending code on the menu's next entry is 1
 // too) takes the front end's exit of kind 0 back into the match, as the half time's result screen
 // does; item 1 (exit 2) enters the team set-up screen with the exit table 0x803D360C, whose only
 // exit (0) goes back to the menu's go-to.
 // Item 2 (exit 3) enters the team tactics screen with the same exit table, whose exit 1 (the only
 // one that screen takes) goes back to the menu's go-to as well.
+inline constexpr uint32_t open_break_menu = 0x803B0DCC;
 inline constexpr uint32_t load_break_menu = 0x803B0F08, enter_team_setup = 0x803B0F90, enter_team_tactics = 0x803B1088;
 inline constexpr uint32_t break_menu_exits = 0x803D35B8, team_screen_exits = 0x803D360C;
 inline constexpr uint32_t back_to_match_exit = 1, team_setup_exit = 2, team_tactics_exit = 3;
@@ -47,7 +50,7 @@ inline constexpr uint32_t team_setup_done_exit = 0, team_tactics_done_exit = 1;
 inline void put_team_change_entries(support::RomBuilder& rom) {
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     for (const uint16_t code : prematch::team_change_entry_codes) {
-        rom.put_u32(in_section(front_end_kernel, entry_table + 4 * code), load_break_menu);
+        rom.put_u32(in_section(front_end_kernel, entry_table + 4 * code), open_break_menu);
     }
 }
 inline void put_break_menu_exits(support::RomBuilder& rom) {

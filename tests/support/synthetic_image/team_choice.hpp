@@ -7,6 +7,8 @@
 // among its strategy set's six entries (the set-piece overlay's data). Values the cartridge holds
 // and nothing else fixes are the synthetic image's choice, named so where they are written.
 #include <array>
+#include <bit>
+#include <initializer_list>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -214,8 +216,12 @@ inline void put_tactic_change_windows(support::RomBuilder& rom) {
 // jobs done, brings its side's cursor up to the menu's first item, a press of D-up at a time, and
 // there confirms it with A, as a player would take the match. Left empty, the computer's side
 // never confirmed, so its cursor stayed wherever the menu left it, and no player could move it.
+// The choice scripts move the cursor a press of D-up or D-down at a time (the wrap script D-up),
+// and the strategy menu's script (the front-end kernel's data) confirms the strategy item with A,
+// so that a decided strategy change is taken on the menu as a player would take it.
 inline constexpr uint32_t phase1_confirm_script = 0x802A3780, phase1_page_script = 0x802A37E4;
-inline constexpr uint16_t script_a = 0x8000, script_up = 0x0800, script_press_frames = 4;
+inline constexpr uint32_t choice_up_script = 0x802A37EC, choice_down_script = 0x802A37F4, choice_wrap_script = 0x802A37FC;
+inline constexpr uint16_t script_a = 0x8000, script_up = 0x0800, script_down = 0x0400, script_press_frames = 4;
 inline void put_computer_menu_scripts(support::RomBuilder& rom) {
     const auto put_script = [&rom](uint32_t at, uint16_t code) {
         rom.put(in_section(helper_overlay_section, at),
@@ -223,6 +229,50 @@ inline void put_computer_menu_scripts(support::RomBuilder& rom) {
     };
     put_script(phase1_confirm_script, script_a);
     put_script(phase1_page_script, script_up);
+    put_script(choice_up_script, script_up);
+    put_script(choice_down_script, script_down);
+    put_script(choice_wrap_script, script_up);
+    rom.put(in_section(synthetic_image::front_end_kernel, us::frontend::ram::strategy_menu_script),
+            {static_cast<uint8_t>(script_a >> 8), static_cast<uint8_t>(script_a), 0, script_press_frames, 0, 0, 0, 0});
+}
+
+// What the computer weighs in a running match to change its strategy (the front-end library's
+// data; the synthetic image's choice): each team's eight factor nibbles and the factors they pick
+// (1.0 to 1.15 for the decisions' factors; the marking's stay 0), and the strategy score's signed
+// weights: by the goal margin, the half of the period and the period, and per period the score
+// of a more attacking set while behind (or level after the first half) and of a more defending
+// one while ahead. So a side two goals apart in the second half, or one apart in extra time,
+// scores above the change threshold; the formation's weights stay 0.
+inline constexpr uint32_t factor_teams = (us::frontend::ram::team_factors - us::frontend::ram::team_factor_nibbles) / 4;
+inline constexpr uint32_t factor_values = 16;
+inline constexpr float factor_of(uint32_t v) { return 0.7f + 0.05f * static_cast<float>(v); }
+inline constexpr uint8_t factor_nibble(uint32_t id, uint32_t n) { return static_cast<uint8_t>(6 + (id + n) % 4); }
+inline void put_strategy_weights(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    for (uint32_t id = 0; id < factor_teams; id++) {
+        std::vector<uint8_t> nibbles(4);
+        for (uint32_t n = 0; n < 8; n += 2) {
+            nibbles[n / 2] = static_cast<uint8_t>(factor_nibble(id, n) << 4 | factor_nibble(id, n + 1));
+        }
+        rom.put(in_section(library_section, fram::team_factor_nibbles + 4 * id), nibbles);
+    }
+    for (uint32_t v = 0; v < factor_values; v++) {
+        rom.put_u32(in_section(library_section, fram::team_factors + 4 * v), std::bit_cast<uint32_t>(factor_of(v)));
+    }
+    const auto put_s8 = [&rom](uint32_t at, std::initializer_list<int8_t> values) {
+        std::vector<uint8_t> bytes;
+        for (const int8_t v : values) {
+            bytes.push_back(static_cast<uint8_t>(v));
+        }
+        rom.put(in_section(library_section, at), bytes);
+    };
+    put_s8(fram::strategy_margin_weights, {50, 70, 90, 110, 127});
+    put_s8(fram::strategy_half_weights, {0, 10, 20});
+    put_s8(fram::strategy_period_weights, {0, 30, 40, 50});
+    put_s8(fram::strategy_first_behind, {10, 30, 40, 50});
+    put_s8(fram::strategy_second_behind, {0, 0, 0, 0});
+    put_s8(fram::strategy_first_ahead, {0, 0, 0, 0});
+    put_s8(fram::strategy_second_ahead, {10, 30, 40, 50});
 }
 
 inline void put_team_choice(support::RomBuilder& rom) {
@@ -233,6 +283,7 @@ inline void put_team_choice(support::RomBuilder& rom) {
     put_tactic_weights(rom);
     put_tactic_change_windows(rom);
     put_computer_menu_scripts(rom);
+    put_strategy_weights(rom);
 }
 
 } // namespace synthetic_image::team_choice
