@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
@@ -242,6 +244,27 @@ struct MatchSeen {
     uint8_t participant[2] = {0xFF, 0xFF};
     int goals[2] = {-1, -1};
 };
+// A competition team record's team and its wins, losses, draws, goals for and against.
+struct LeagueResults {
+    uint8_t team = 0xFF;
+    int won = 0, lost = 0, drawn = 0, goals_for = 0, goals_against = 0;
+    bool operator==(const LeagueResults&) const = default;
+    int played() const { return won + lost + drawn; }
+};
+std::vector<LeagueResults> league_results(uint8_t* rdram, int teams) {
+    std::vector<LeagueResults> out;
+    for (int t = 0; t < teams; t++) {
+        const uint32_t e = us::ram::competition_team_records.address_of(static_cast<uint32_t>(t));
+        out.push_back({recomp::load_u8(rdram, e), recomp::load_u8(rdram, e + 0x19A), recomp::load_u8(rdram, e + 0x19C),
+                       recomp::load_u8(rdram, e + 0x19D), recomp::load_u16(rdram, e + 0x19E), recomp::load_u16(rdram, e + 0x1A0)});
+    }
+    return out;
+}
+std::ostream& operator<<(std::ostream& o, const LeagueResults& r) {
+    return o << "{team " << int{r.team} << ": " << r.won << "-" << r.lost << "-" << r.drawn << ", " << r.goals_for << ":"
+             << r.goals_against << "}";
+}
+
 struct WholeLeague {
     uint16_t press = 0;
     int last_press_frame = -100;
@@ -267,6 +290,27 @@ struct WholeLeague {
     uint8_t stage_at_store = 0xFF;
     int8_t round_at_store = -1;
     std::vector<uint8_t> store_messages;
+    // The set-up's size row stepped right this many times (4, 6 or 8 teams).
+    uint8_t size_steps = 0, size_steps_made = 0;
+    bool to_setup = false;
+    // With nothing stored: B on each set-up the run reaches; what the mode choice opens on each
+    // time, the helper's flag a on each set-up, and the title reached after the second back.
+    bool back_out_of_setups = false, on_choice_last = false;
+    int setup_backs = 0;
+    std::vector<uint8_t> choice_cursor_at_open;
+    std::vector<int16_t> flag_a_on_setup;
+    bool title_after_backs = false;
+    // The league resumed after the store: back on the title the player takes the small league
+    // again, backs out of the new league's set-up into the saved-data check, takes its second item
+    // (the stored league) and in the resume menu the first option, the entry and the confirmation.
+    bool resume = false, on_save_menu_last = false;
+    bool resume_setup_left = false, on_league_choice = false;
+    uint8_t mode_on_league_choice = 0xFF;
+    std::vector<uint8_t> resume_messages;
+    std::vector<LeagueResults> at_store, at_resume, after_next_round;
+    int8_t round_at_resume = -1, round_after = -1;
+    uint8_t stage_at_resume = 0xFF;
+    bool resumed_fixtures = false, next_round_fixtures = false;
 };
 WholeLeague g_whole;
 
@@ -285,32 +329,88 @@ void steer_whole(uint8_t* rdram, int frame) {
     const bool fixtures = step == s44::fn::fixture_screen_frame.addr.vram;
     const bool standings = step == us::screens::s39::fn::standings_frame_step.addr.vram;
     const bool save_menu = step == us::screens::s40::fn::save_menu_frame_step.addr.vram;
-    w.steering = title || choice || setup || team_choice || fixtures || standings || save_menu;
+    // From the mode choice's accept until he leaves the set-up his presses alone reach the game
+    // (the friendly's script would confirm the set-up as it stands).
+    w.steering = title || choice || setup || w.to_setup || team_choice || fixtures || standings || save_menu;
     if (title && w.final_standings) {
         w.back_on_title = true;
         return;
     }
-    if (save_menu) {
+    const bool league_choice = step == us::gfx2d::fn::choice_screen_input.addr.vram;
+    w.steering = w.steering || league_choice;
+    // The message the menu shows, also as it leaves (a resume sets its message in the frame it
+    // leaves in).
+    if (save_menu || w.on_save_menu_last) {
         const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
-        if (w.store_messages.empty() || w.store_messages.back() != message) {
-            w.store_messages.push_back(message);
+        std::vector<uint8_t>& messages = w.back_after_store ? w.resume_messages : w.store_messages;
+        if (messages.empty() || messages.back() != message) {
+            messages.push_back(message);
         }
+    }
+    w.on_save_menu_last = save_menu;
+    if (save_menu) {
         press_whole(frame, a_button);
         return;
     }
     if (w.store_asked && !w.store_messages.empty()) {
         w.store_left = true;
     }
-    if (title && w.store_left) {
+    if (title && w.store_left && !w.back_after_store) {
         w.back_after_store = true;
-        return;
+        if (!w.resume) {
+            return;
+        }
     }
     if (fixtures && !w.store_asked && h.round() == w.store_round && frame - w.last_press_frame >= 8) {
         w.stage_at_store = h.stage();
         w.round_at_store = h.round();
+        w.at_store = league_results(rdram, h.team_count());
         press_whole(frame, b_button);
         w.store_asked = true;
         return;
+    }
+    if (w.back_out_of_setups) {
+        if (choice && !w.on_choice_last) {
+            w.choice_cursor_at_open.push_back(us::frontend::shared::ram::mode_choice_cursor(rdram));
+        }
+        w.on_choice_last = choice;
+        if (setup && frame - w.last_press_frame >= 8) {
+            w.flag_a_on_setup.push_back(recomp::load_u16(rdram, us::frontend::ram::nav_flag_a.addr));
+            press_whole(frame, b_button);
+            w.setup_backs++;
+            w.to_setup = false;
+            return;
+        }
+        if (title && w.setup_backs == 2) {
+            w.title_after_backs = true;
+            return;
+        }
+    }
+    if (w.back_after_store && setup && !w.resume_setup_left) {
+        press_whole(frame, b_button); // the new league's back: the saved-data check
+        w.resume_setup_left = w.press == b_button;
+        w.to_setup = w.to_setup && !w.resume_setup_left;
+        return;
+    }
+    if (league_choice) {
+        if (!w.on_league_choice) {
+            w.on_league_choice = true;
+            w.mode_on_league_choice = us::kernel::ram::match_mode(rdram);
+        }
+        press_whole(frame, us::gfx2d::ram::choice_selection(rdram) == 1 ? a_button : d_down);
+        return;
+    }
+    if (fixtures && w.back_after_store && !w.on_fixtures_last) {
+        if (!w.resumed_fixtures) {
+            w.resumed_fixtures = true;
+            w.round_at_resume = h.round();
+            w.stage_at_resume = h.stage();
+            w.at_resume = league_results(rdram, h.team_count());
+        } else if (h.round() != w.round_at_resume && !w.next_round_fixtures) {
+            w.next_round_fixtures = true;
+            w.round_after = h.round();
+            w.after_next_round = league_results(rdram, h.team_count());
+        }
     }
     if (title) {
         const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
@@ -318,8 +418,19 @@ void steer_whole(uint8_t* rdram, int frame) {
     } else if (choice) {
         const uint8_t cursor = us::frontend::shared::ram::mode_choice_cursor(rdram);
         press_whole(frame, cursor == sl::small_league_choice ? a_button : d_down);
+        w.to_setup = w.to_setup || w.press == a_button;
     } else if (setup) {
-        press_whole(frame, a_button); // four teams, one half
+        // The size row stepped right (four teams and one half as the set-up opens), then A.
+        if (w.size_steps_made < w.size_steps) {
+            if (frame - w.last_press_frame >= 8) {
+                const bool on_size_row = s44::ram::comp_setup_cursor(rdram) == 0;
+                press_whole(frame, on_size_row ? d_right : d_up);
+                w.size_steps_made += on_size_row ? 1 : 0;
+            }
+        } else {
+            press_whole(frame, a_button);
+            w.to_setup = w.to_setup && w.press != a_button;
+        }
     } else if (team_choice) {
         // The screen takes the next entry's pick once the badge's pulse has cleared the flag.
         if (recomp::load_u8(rdram, team_screen_confirmed) == 0 && frame - w.last_press_frame >= 8) {
@@ -505,6 +616,94 @@ TEST_F(WholeGameSmallLeagueWithPak, TheLeagueIsStoredFromItsNextRoundsFixturesTo
     EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), w.round_at_store);
     EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
         << "the stored league's check word does not match it";
+}
+
+// The stored league resumed from the menu with its results. After the store at round 1's
+// fixtures (as above), back on the title the player takes the small league again; the new league
+// the mode choice starts clears the league's records, and its set-up's back goes to the saved-data
+// check, which finds the stored league (kind 5) and offers the two-way choice in match mode 8. Its
+// second item loads the resume menu, whose opening question, list and confirmation restore the
+// league (messages 0, 1, 2 and 3) and leave by the exit of a restored small league; the league's
+// progress then shows the stored round's fixtures with every team's results as stored. The
+// round's match is played, and the progress settles the round: the next round's fixtures show
+// every team one match more, and the league's wins and losses, goals for and against balance.
+// Played at each size the set-up offers (4, 6 and 8 teams), the teams picked on the team choice.
+class WholeGameSmallLeagueResumed : public WholeGameSmallLeagueWithPak, public ::testing::WithParamInterface<uint8_t> {};
+
+bool next_round_after_resume(uint8_t*) { return g_whole.next_round_fixtures; }
+
+TEST_P(WholeGameSmallLeagueResumed, TheStoredLeagueIsResumedFromTheMenuWithItsResultsAndPlaysOn) {
+    g_whole = {};
+    g_whole.store_round = 1;
+    g_whole.resume = true;
+    g_whole.size_steps = GetParam();
+    const int teams = 4 + 2 * GetParam();
+    GameRun run;
+    set_up_whole_run(run, next_round_after_resume);
+    run.devices = games_note_on_pak::pak_in_the_first;
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_TRUE(w.store_asked) << "round 1's fixtures were not shown" << scenes_text(run) << " frame " << run.frame
+                               << ", picks " << w.entries_at_pick.size() << ", fixtures " << w.fixtures.size()
+                               << ", matches " << w.matches.size();
+    ASSERT_EQ(w.at_store.size(), static_cast<size_t>(teams)) << "the league's size";
+    for (const LeagueResults& r : w.at_store) {
+        EXPECT_EQ(r.played(), 1) << r << ": round 0 played by every team";
+    }
+    ASSERT_TRUE(w.back_after_store) << scenes_text(run);
+    ASSERT_TRUE(w.resume_setup_left) << "the new league's set-up was not reached again" << scenes_text(run);
+    ASSERT_TRUE(w.on_league_choice) << "the saved-data check did not offer the stored league" << scenes_text(run);
+    EXPECT_EQ(w.mode_on_league_choice, sl::small_league_mode);
+    EXPECT_EQ(w.resume_messages, (std::vector<uint8_t>{0, 1, 2, 3}))
+        << "opening question, list, confirmation, the resume carried out";
+    ASSERT_TRUE(w.resumed_fixtures) << "the resume did not lead to the league's fixtures" << scenes_text(run);
+    EXPECT_EQ(w.round_at_resume, w.round_at_store);
+    EXPECT_EQ(w.stage_at_resume, w.stage_at_store);
+    EXPECT_EQ(w.at_resume, w.at_store) << "the results as stored";
+    ASSERT_TRUE(w.next_round_fixtures) << "the resumed round was not played on" << scenes_text(run);
+    EXPECT_EQ(w.round_after, w.round_at_store + 1);
+    ASSERT_EQ(w.after_next_round.size(), static_cast<size_t>(teams));
+    int wins = 0, losses = 0, goals_for = 0, goals_against = 0;
+    for (int t = 0; t < teams; t++) {
+        const LeagueResults& r = w.after_next_round[t];
+        EXPECT_EQ(r.team, w.at_store[t].team) << t;
+        EXPECT_EQ(r.played(), 2) << r;
+        wins += r.won;
+        losses += r.lost;
+        goals_for += r.goals_for;
+        goals_against += r.goals_against;
+    }
+    EXPECT_EQ(wins, losses);
+    EXPECT_EQ(goals_for, goals_against);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeGameSmallLeagueResumed, ::testing::Values(uint8_t{0}, uint8_t{1}, uint8_t{2}),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) { return std::to_string(4 + 2 * info.param) + "Teams"; });
+
+// With nothing stored the set-up's back finds no league to resume: the saved-data check falls
+// back to the mode choice, which opens on the small league (entered in match mode 8) with the
+// helper's flag a set; the small league taken again opens the new league's set-up, whose back,
+// entered with the flag set, returns to the title instead of asking again (no way round between
+// the check and the mode choice). No two-way choice and no resume menu is shown.
+bool title_after_backs(uint8_t*) { return g_whole.title_after_backs; }
+
+TEST_F(WholeGameSmallLeaguePlayed, WithNothingStoredTheSetUpsBackFallsBackToTheModeChoiceAndThenToTheTitle) {
+    g_whole = {};
+    g_whole.back_out_of_setups = true;
+    GameRun run;
+    set_up_whole_run(run, title_after_backs);
+    run.frame_limit = small_league_frame_limit;
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_TRUE(w.title_after_backs) << "backs taken " << w.setup_backs << scenes_text(run);
+    EXPECT_EQ(w.choice_cursor_at_open, (std::vector<uint8_t>{sl::friendly_choice, sl::small_league_choice}));
+    EXPECT_EQ(w.flag_a_on_setup, (std::vector<int16_t>{0, 1}));
+    EXPECT_FALSE(w.on_league_choice);
+    EXPECT_TRUE(w.resume_messages.empty() && w.store_messages.empty());
 }
 
 } // namespace

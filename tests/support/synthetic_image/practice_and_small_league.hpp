@@ -14,6 +14,7 @@
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/screens.hpp"
 
@@ -171,7 +172,10 @@ inline constexpr uint8_t small_league_mode = 8;
 // the three-way match mode choice with its continuation table 0x801FFA40. The choice opens on its
 // first item, the friendly, whose exit 1 goes on along the friendly's way, the settings screen
 // first; its second item, the small league of match mode 8, leaves with exit 2, which enters the
-// helper overlay's progress step of that league; B (exit 0) restarts the front end, which returns
+// helper overlay's progress step of that league through the entry that clears the league's stage
+// first, so the choice starts a new league however far the last one went (the mode choice is
+// also where the saved-data check falls back to, from a new league's set-up, the league's stage
+// already past its start); B (exit 0) restarts the front end, which returns
 // to the title (the synthetic image's choice). The friendly's own item keeps its way without the
 // choice: the choice's accept sets both sides' teams and the match options.
 inline constexpr uint8_t mode_choice_item = 4;
@@ -180,6 +184,7 @@ inline constexpr uint32_t mode_choice_exits = 0x801FFA40;
 inline constexpr uint32_t choice_back_exit = 0, friendly_or_third_exit = 1, small_league_exit = 2;
 inline constexpr uint8_t friendly_choice = 0, small_league_choice = 1;
 inline constexpr uint32_t enter_small_league_progress = us::frontend::fn::enter_competition_progress.addr.vram;
+inline constexpr uint32_t start_new_small_league = us::frontend::fn::enter_competition_progress_kind0.addr.vram;
 inline void put_mode_choice_routes(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::front_end_kernel,
                            synthetic_image::title::title_screen_exits + 4 * mode_choice_item),
@@ -189,7 +194,7 @@ inline void put_mode_choice_routes(support::RomBuilder& rom) {
     };
     put(choice_back_exit, us::frontend::fn::restart_front_end.addr.vram);
     put(friendly_or_third_exit, synthetic_image::title::load_settings_screen);
-    put(small_league_exit, enter_small_league_progress);
+    put(small_league_exit, start_new_small_league);
 }
 
 // The mode choice's own data (the shared library's): its handlers by the seven-code menu input as
@@ -229,13 +234,18 @@ inline void put_mode_choice_screen(support::RomBuilder& rom) {
 // The league's progress continues through the helper overlay's table 0x802A35BC by the stage it was
 // entered at: a new league, once its records are cleared (stage 0), has its size chosen on the
 // competition set-up screen (the helper overlay's go-to of scene group T, with the successor table
-// route word a picks, 0x802A3620 while it is clear, 0x802A3628 while it is set); the set-up's
-// confirm (exit 1) goes on to the team choice screen (the helper overlay's go-to of scene group T,
-// successor table 0x802A3638), which picks the team of each of the league's slots, and its back
-// (exit 0) restarts the front end, which returns to the title. The synthetic image's choice.
+// the helper's flag a picks, 0x802A3628 while it is 1, 0x802A3620 otherwise); the set-up's confirm
+// (exit 1) goes on to the team choice screen (the helper overlay's go-to of scene group T,
+// successor table 0x802A3638), which picks the team of each of the league's slots. The back (exit
+// 0) of the set-up entered with the flag clear (a new league from the mode choice) offers a stored
+// league instead: it goes to the helper's saved-data check (below); the back of the set-up entered
+// with the flag 1 (a new league asked for on the check's choice, or the check's fall-back to the
+// mode choice when nothing is stored) restarts the front end, which returns to the title, so the
+// check is not entered twice in a row. The synthetic image's choice.
 inline constexpr uint32_t progress_continuation = 0x802A35BC;
 inline constexpr uint32_t stage_new = 0;
 inline constexpr uint32_t load_setup_screen = 0x8029BD4C, setup_screen_exits[] = {0x802A3620, 0x802A3628};
+inline constexpr uint32_t check_saved_league = us::frontend::fn::check_saved_data_then_enter.addr.vram;
 // (The go-to's load step goes on to its enter step, 0x8029BEDC, once group T is in.)
 inline constexpr uint32_t load_team_choice = 0x8029BE8C, enter_team_choice = 0x8029BEDC, team_choice_exits = 0x802A3638;
 inline void put_progress_routes(support::RomBuilder& rom) {
@@ -245,8 +255,52 @@ inline void put_progress_routes(support::RomBuilder& rom) {
     put(progress_continuation, stage_new, load_setup_screen);
     for (const uint32_t exits : setup_screen_exits) {
         put(exits, 1, load_team_choice);
-        put(exits, 0, us::frontend::fn::restart_front_end.addr.vram);
     }
+    put(setup_screen_exits[0], 0, check_saved_league);
+    put(setup_screen_exits[1], 0, us::frontend::fn::restart_front_end.addr.vram);
+}
+
+// The stored league's resume (the helper overlay's tables, the synthetic image's choice). The
+// saved-data check 0x8029BAF4 finds a stored small league (the competition record of kind 5) and
+// enters the main segment's two-way choice with the successor table 0x802A35E8, or finds none and
+// falls back to the mode choice. The choice's first item (exit 2, a new league: the choice has
+// cleared the league's records) enters the league's progress, which starts it on the set-up; its
+// second (exit 1) loads scene group Q and enters the competition save menu in its resume variant
+// (go-to 0x8029BC00, successor table 0x802A35FC); its cancel (exit 0) restarts the front end. The
+// resume menu's exit 1 (a small league restored, the code its kind gives) enters the league's
+// progress at the stored stage, which shows the stored round's fixtures; its exit 0 (the resume
+// declined, or nothing to resume) starts a new league through the progress entry that clears
+// the stage first.
+inline constexpr uint32_t league_choice_exits = 0x802A35E8, load_resume_menu = 0x8029BC00, resume_menu_exits = 0x802A35FC;
+inline constexpr uint32_t choice_cancel_exit = 0, choice_second_exit = 1, choice_first_exit = 2;
+inline constexpr uint32_t resume_declined_exit = 0, resumed_exit = 1;
+inline void put_resume_routes(support::RomBuilder& rom) {
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(helper_overlay_section, table + 4 * exit), step);
+    };
+    put(league_choice_exits, choice_cancel_exit, us::frontend::fn::restart_front_end.addr.vram);
+    put(league_choice_exits, choice_second_exit, load_resume_menu);
+    put(league_choice_exits, choice_first_exit, enter_small_league_progress);
+    put(resume_menu_exits, resume_declined_exit, start_new_small_league);
+    put(resume_menu_exits, resumed_exit, enter_small_league_progress);
+}
+
+// The main segment's two-way choice as the check enters it: its handlers by the ten-code menu
+// input (A takes the highlighted item, B cancels, up and left highlight the first item, down and
+// right the second, L, Z and R nothing, no press the other empty handler: the synthetic image's
+// choice, the one the handlers' roles suggest), and its sprite layout, which ends its task at once
+// (no label, marker or motion sprite is drawn: the synthetic image's choice).
+inline void put_league_choice_screen(support::RomBuilder& rom) {
+    namespace gfn = us::gfx2d::fn;
+    const us::routine_id* const by_code[] = {&gfn::choice_confirm,     &gfn::choice_cancel,      &gfn::choose_first,
+                                             &gfn::choose_second,      &gfn::choose_first,       &gfn::choose_second,
+                                             &gfn::choice_no_action_a, &gfn::choice_no_action_a, &gfn::choice_no_action_a,
+                                             &gfn::choice_no_action_b};
+    static_assert(std::size(by_code) == us::gfx2d::ram::choice_screen_handlers.count);
+    for (uint32_t code = 0; code < std::size(by_code); code++) {
+        rom.put_u32(synthetic_image::in_main(us::gfx2d::ram::choice_screen_handlers.addr + 4 * code), by_code[code]->addr.vram);
+    }
+    rom.put(synthetic_image::in_main(us::gfx2d::ram::choice_screen_layout), {synthetic_image::op_kill_task, 0, 0, 0});
 }
 
 // The fixture rows of the league's four teams (the shared library's data): in each of the three

@@ -188,6 +188,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(small_league::put_team_choice_screen),
     SYNTHETIC_IMAGE_BUILDER(small_league::put_fixture_screen),
     SYNTHETIC_IMAGE_BUILDER(small_league::put_round_routes),
+    SYNTHETIC_IMAGE_BUILDER(small_league::put_resume_routes),
+    SYNTHETIC_IMAGE_BUILDER(small_league::put_league_choice_screen),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_item_exit),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_title_exit),
