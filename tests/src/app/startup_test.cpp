@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -697,6 +698,12 @@ std::set<uint32_t> sections_in_lookup() {
     return in;
 }
 
+struct HostThread {
+    pid_t id = 0;
+    uint64_t started = 0; // clock ticks after the machine's boot
+    auto operator<=>(const HostThread&) const = default;
+};
+
 // What a start of the game finds registered on its first frame: the runtime's section tables and
 // releases, the routines in the function lookup, the overlays the shell tracks and where each
 // section lies, and the process's host threads (each game thread, the OS layer's threads, the
@@ -707,24 +714,44 @@ struct StartSnapshot {
     std::set<uint32_t> callable;
     std::vector<std::pair<const void*, uint32_t>> overlays;
     std::vector<uint32_t> section_addresses;
-    std::set<pid_t> threads;
+    std::set<HostThread> threads;
 };
 
-std::set<pid_t> host_threads() {
-    std::set<pid_t> ids;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        ids.insert(static_cast<pid_t>(std::stol(task.path().filename().string())));
-    }
-    return ids;
+// A thread of this process is its id and the moment it started: the kernel gives a thread's id to
+// a new thread once the id counter has come round (32,768 ids by default, used up in seconds by a
+// loaded machine), so an id alone may name a thread of a later start.
+std::optional<HostThread> host_thread(pid_t id) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt; // it has ended
+    // The name in parentheses may hold spaces; the start time is the 20th field after it.
+    const size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    for (int i = 0; i < 19; i++) fields >> field;
+    uint64_t started = 0;
+    if (!(fields >> started)) return std::nullopt;
+    return HostThread{id, started};
 }
 
-std::string thread_names(const std::set<pid_t>& ids) {
+std::set<HostThread> host_threads() {
+    std::set<HostThread> threads;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        if (const auto thread = host_thread(static_cast<pid_t>(std::stol(task.path().filename().string())))) {
+            threads.insert(*thread);
+        }
+    }
+    return threads;
+}
+
+std::string thread_names(const std::set<HostThread>& threads) {
     std::string names;
-    for (const pid_t id : ids) {
-        std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+    for (const HostThread& t : threads) {
+        std::ifstream comm("/proc/self/task/" + std::to_string(t.id) + "/comm");
         std::string name;
         std::getline(comm, name);
-        names += (names.empty() ? "" : ", ") + std::to_string(id) + " " + name;
+        names += (names.empty() ? "" : ", ") + std::to_string(t.id) + " " + name;
     }
     return names;
 }
@@ -877,8 +904,8 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
         return program.wait_until([&] { return watch.start_count() == n && watch.frames >= frames_per_start; });
     };
     // The threads that lived before the program, and the program's own, are not a start's.
-    std::set<pid_t> outside = host_threads();
-    std::set<pid_t> earlier; // the host threads of the starts before, while they ran
+    std::set<HostThread> outside = host_threads();
+    std::set<HostThread> earlier; // the host threads of the starts before, while they ran
     const auto expect_nothing_left = [&](size_t n) {
         SCOPED_TRACE("start " + std::to_string(n));
         const StartSnapshot first = watch.start(0), now = watch.start(n - 1);
@@ -887,9 +914,9 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
         EXPECT_EQ(now.callable, first.callable);
         EXPECT_EQ(now.overlays, first.overlays);
         EXPECT_EQ(now.section_addresses, first.section_addresses);
-        std::set<pid_t> left;
-        for (const pid_t id : earlier) {
-            if (now.threads.contains(id) && !outside.contains(id)) left.insert(id);
+        std::set<HostThread> left;
+        for (const HostThread& t : earlier) {
+            if (now.threads.contains(t) && !outside.contains(t)) left.insert(t);
         }
         EXPECT_TRUE(left.empty()) << "threads of the start before: " << thread_names(left);
     };
@@ -897,8 +924,11 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     auto host = std::make_unique<TestHost>();
     ASSERT_TRUE(host->started());
     ProgramThread program({"velmora", (dir / "usa.z64").string(), "--join-direct", host->address()});
-    outside.insert(program.id());
-    outside.insert(program.watcher_id());
+    for (const pid_t id : {program.id(), program.watcher_id()}) {
+        const std::optional<HostThread> thread = host_thread(id);
+        ASSERT_TRUE(thread.has_value()) << id;
+        outside.insert(*thread);
+    }
     // Closes the window as the user would, also when a check below gave up early, before the
     // watch and the box presenter go.
     struct Ending {
