@@ -45,6 +45,8 @@ protected:
     // The match-world scene numbers the front end and the presentation request.
     static constexpr uint8_t scene_match_start = 3;
     static constexpr uint8_t scene_match_frame = 4;
+    // The match scene's mode in open play.
+    static constexpr uint8_t scene_mode_open_play = 0;
 
     // `action_table`: the image carries the frame-loop section's action-handler table;
     // `net_grid_table`: it names the goal nets' table of vertex grids; `put_image`: more of the
@@ -70,6 +72,16 @@ protected:
         put_front_end_settings();
         start_up();
         enter_match_world();
+    }
+
+    // The live match's controller script from frame `n` up to frame `frames`, each frame the
+    // console's, after which play is open (no stoppage's scene under way); `n` ends at `frames`.
+    void play_script_into_open_play(uint32_t frames, uint32_t& n) {
+        for (; n < frames; n++) {
+            support::LiveMatch::write_controller(rdram, n);
+            ASSERT_NO_THROW(console_frame()) << "frame " << n;
+        }
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), scene_mode_open_play);
     }
 
     // Both pads let go: stick at rest, no button.

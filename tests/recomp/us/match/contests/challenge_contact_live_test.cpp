@@ -15,7 +15,6 @@ namespace {
 
 namespace ram = us_test::ram;
 
-constexpr uint8_t open_play = 0;
 // The holder's action while he keeps the ball standing, the challenger's turn to the ball, and
 // the action the contact handler gives a holder an opponent's contact reaches (its kinds 0 and
 // 7: the holder is tackled, whoever wins the duel).
@@ -40,11 +39,7 @@ TEST_F(ChallengeContactLive, AFigureTurningToTheBallOfAHolderWhoStandsStillTackl
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     const us::match_figure holder(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
     uint32_t n = 0;
-    for (; n < warm_up_frames; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(console_frame()) << "frame " << n;
-    }
-    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(warm_up_frames, n));
     leave_pads_alone();
     const us::match_figure challenger(rdram, t1.first_figure() + us::match_figure::size * challenger_slot, "test");
 

@@ -16,7 +16,6 @@ namespace {
 
 namespace ram = us_test::ram;
 
-constexpr uint8_t open_play = 0;
 constexpr uint16_t foul_given = 0x1;
 constexpr uint16_t human = 0x1, guarding = 0x4000;          // figure +0xE6
 constexpr uint16_t just_gained = 0x40, challenged = 0x2000; // figure +0xE8
@@ -45,11 +44,8 @@ protected:
 // the most lenient referee's 30), or challenging him from the front, it is none.
 TEST_F(ChallengeFoulLive, AChallengeFromBehindOnTheHolderIsAFoulAndOneFromTheFrontIsNot) {
     support::FatalThrowScope fatal;
-    for (uint32_t n = 0; n < 300; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(console_frame()) << "frame " << n;
-    }
-    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(300, n));
     // The referee gives fouls (the rule byte the front end sets).
     put_u8(us::match::ram::fouls_off.addr, 0);
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");

@@ -16,7 +16,6 @@ namespace {
 
 namespace ram = us_test::ram;
 
-constexpr uint8_t open_play = 0;
 // The holder's action while he keeps the ball standing; the side turn the choice enters for a
 // turn between an eighth and seven eighths of a half turn from a stand.
 constexpr uint16_t holding_action = 5, side_turn_action = 49;
@@ -40,11 +39,7 @@ TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::match_figure holder(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
     uint32_t n = 0;
-    for (; n < warm_up_frames; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(console_frame()) << "frame " << n;
-    }
-    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(warm_up_frames, n));
     leave_pads_alone();
 
     const float turn_to = static_cast<float>(3 * M_PI / 2); // towards -x

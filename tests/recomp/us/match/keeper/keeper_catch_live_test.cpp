@@ -14,7 +14,6 @@ namespace {
 
 namespace ram = us_test::ram;
 
-constexpr uint8_t open_play = 0;
 constexpr float goal_line = 509.0f;
 constexpr float the_games_gravity = 1.0f / 9.0f;
 // The keeper's actions: the catch, the holding turn the catch's end hands on to and the release
@@ -46,11 +45,7 @@ TEST_F(KeeperCatchLive, AKeeperWhoCatchesTheBallReleasesItAndPlayGoesOn) {
     const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
     const us::match_figure keeper(rdram, us::ram::match_figures.address_of(us::match_figure_count / 2), "test");
     uint32_t n = 0;
-    for (; n < play_at; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(console_frame()) << "frame " << n;
-    }
-    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(play_at, n));
     const float toward = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
     // The keeper stands in his area, 40 in front of his goal; the shot from side 0's centre
     // forward arrives at his chest, 3 in front of him, and his catch test takes it as the
