@@ -138,8 +138,16 @@ inline void put_keeper_reach_factors(support::RomBuilder& rom) {
     }
 }
 
+// The panel's file list (the main segment's data), which the panel queues as it starts: the
+// image's choice, one entry, the list's end, naming file 0, which loads nothing. Without it the
+// list read on into the match's file lists after it.
+inline void put_panel_file_list(support::RomBuilder& rom) {
+    put_empty_file_list(rom, us::main_segment, us::match::ram::panel_file_list);
+}
+
 inline void put_shootout_data(support::RomBuilder& rom) {
     put_controller_rotas(rom);
+    put_panel_file_list(rom);
     put_keeper_reach_factors(rom);
     put_panel_descriptors(rom);
     put_penalty_scripts(rom);

@@ -44,11 +44,6 @@ using us::shootout_state;
 
 constexpr uint32_t random_state = us::os::ram::sdk_random_state;
 constexpr uint32_t frame_limit = 40000;
-// A file list's end bit, and where the panel's list loads to.
-constexpr uint32_t file_list_end = 0x40000000;
-constexpr uint32_t panel_files = 0x80730000;
-// The shoot-out set's controls overlay, which holds the rotas and the keeper's reach factors.
-constexpr uint32_t controls_section = synthetic_image::shootout::controls_section;
 
 // What a whole run left: each kick's side and whether it went in, and the panel's mark for it as
 // the frame that counted the kick left it (its slot, the slot's x and the slot value its sprite
@@ -94,42 +89,21 @@ protected:
         synthetic_image::put_models(rom);
         synthetic_image::shootout::put_shootout_data(rom);
         synthetic_image::prematch::put_match_world_scenes(rom);
-        // This image's rotas: both sides with the computer, whatever the rota row.
-        namespace mram = us::match::ram;
-        // Side 1's rota of the image, the computer's.
-        const uint32_t computer_rota =
-            synthetic_image::shootout::rota_bytes + sizeof(synthetic_image::shootout::friendly_rotas[0]);
-        for (const uint32_t table : {mram::controller_rotas_none, mram::controller_rotas_second,
-                                     mram::controller_rotas_first, mram::controller_rotas_both}) {
-            for (uint32_t row = 0; row < 9; row++) {
-                for (uint32_t side = 0; side < 2; side++) {
-                    rom.put_u32(synthetic_image::in_section(controls_section, table + 8 * row + 4 * side),
-                                computer_rota);
-                }
-            }
-        }
-        // This image's reach factors of every rating step.
-        for (int32_t s = -5; s <= 4; s++) {
-            rom.put_u32(synthetic_image::in_section(controls_section,
-                                                        mram::keeper_reach_factors + static_cast<uint32_t>(4 * s)),
-                        std::bit_cast<uint32_t>(0.9f + 0.05f * static_cast<float>(s)));
-        }
-        // The panel's file list as the main segment's data holds it: one entry, the end, naming
-        // file 0, which loads nothing (the image's choice, as the whole-game image has it).
-        rom.put_u32(synthetic_image::in_main(mram::panel_file_list), file_list_end);
-        rom.put_u32(synthetic_image::in_main(mram::panel_file_list + 4), panel_files);
     }
 
     WholeShootout() : LiveMatchWorld(true, true, put_shootout_image) {
         put_match_start_stadium();
         // The kicking orders the front end's side set-up builds from the line-ups on its way to
-        // the match (the eligible slots, from the last down to the first), and a middling skill
-        // level in the match's copy of the settings.
+        // the match (the eligible slots, from the last down to the first).
         run(us::engine::fn::run_side_setup_both);
-        put_u8(us::engine::ram::match_copy_m5.addr, 2);
-        // The commentary on, as the option screen offers it: the cues go through the queue. The
-        // image's speech has no phrase lengths (the table is zero), so each phrase lasts a frame.
-        put_u8(us::match::ram::commentary_off.addr, 0);
+        // The front end's hand-over to the match derives the match's copy of the settings from
+        // the stored ones, as the game's defaults leave them: a middling skill level, and the
+        // commentary on, so the cues go through the queue (the image's speech has no phrase
+        // lengths, the table is zero, so each phrase lasts a frame).
+        run(us::engine::fn::apply_stored_match_settings);
+        // No controller on either side: the image's rota row of that layout gives both sides to
+        // the computer.
+        put_u8(us::match::ram::control_layout.addr, synthetic_image::shootout::computer_only_rota_row);
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
