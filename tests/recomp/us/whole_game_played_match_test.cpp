@@ -60,15 +60,12 @@ constexpr uint32_t kicks_off = 0x2;
 constexpr uint16_t goal_count_in_possession = 450;
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t start_every = 40, start_frames = 3;
-// The halves of the played friendly, in clock seconds: long enough for the steered player to
-// score after his shots were saved and a goal kick, which stops the clock for its 450 frames of
-// preparation while the other side closes down on him.
-constexpr uint16_t played_half_seconds = 60;
 // Where the steered player shoots from: within 50 of the goal line, as far as his chip carries
 // (it comes down about 50 on); from further out it drops short, where the keeper takes it.
 constexpr float shooting_range = 50.0f;
-// The teams the front end chose.
-constexpr uint8_t team_ids[us::sides] = {12, 34};
+// The teams the front end chose: those its team screen starts on, the game's defaults, which a
+// player who confirms the screen as it comes keeps.
+constexpr uint8_t team_ids[us::sides] = {61, 69};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
 // back.
 constexpr uint32_t kept_team_ids = 0x80131007;
@@ -94,7 +91,8 @@ struct Goal {
 class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf> {
 protected:
     PlayedFriendly() {
-        // The friendly as the front end set it up: its teams, kept by the front end's exit; its
+        // The friendly as the front end set it up: its teams (the game's defaults, which the
+        // start-up left in the team records), kept by the front end's exit; its
         // rules, which the exit derives from the settings record holding the match world's
         // settings (a player who left the settings screen as it was: a level score at full time
         // plays on); and the entry code of the friendly (the image's, 13), which the exit took
@@ -102,16 +100,17 @@ protected:
         // which this fixture's base does not walk, and the half time's way back offers none, so
         // the rule is not changed here: the whole-game runs, which walk that way, change it on
         // the screen itself.
-        for (uint32_t side = 0; side < us::sides; side++) {
-            put_u8(us::ram::team_records.address_of(side), team_ids[side]);
-        }
         run(fn::save_team_ids_for_match);
         settings_record_holds_the_match_settings();
         run(fn::apply_stored_match_settings);
         EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_plays_on) << "the match's draw rule";
         run(fn::set_entry_code_from_mode);
         put_match_start_stadium(synthetic_image::prematch::put_friendly_stadium, friendly_venue);
-        put_half_seconds(played_half_seconds);
+        // The halves are the image's at the length setting the match world's settings hold (the
+        // first, 60 clock seconds): long enough for the steered player to score after his shots were
+        // saved and a goal kick, which stops the clock for its 450 frames of preparation while
+        // the other side closes down on him.
+        EXPECT_EQ(us::engine::ram::match_length_setting(rdram), 0) << "the match's length setting";
     }
 
     Score score() const {
