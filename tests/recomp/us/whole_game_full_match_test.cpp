@@ -196,6 +196,43 @@ bool g_steer_side_0 = false;
 bool g_take_over = false;
 uint32_t g_first_thrower = 0;
 std::vector<goal_run::GoalSeen> g_goal_seen;
+// When set, side 0's player runs round a tackler: while he runs for the goal with the ball at his
+// feet and a figure of the other side stands in his way (within 40 ahead of him, inside 45 degrees
+// of his run), he turns his run 60 degrees away from that figure, towards the side of the tackler
+// the run already passes on, and keeps the ball from the tackle that would meet him head on.
+bool g_round_the_tackler = false;
+void run_round_the_tackler(uint8_t* rdram) {
+    constexpr float in_the_way = 40.0f, at_feet = 10.0f, run_on = 100.0f;
+    constexpr float cone = static_cast<float>(M_PI / 4), turn = static_cast<float>(M_PI / 3);
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    if (c.figure() == 0 || ball.possessor() != c.figure()) {
+        return;
+    }
+    const us::match_figure g(rdram, c.figure(), "test");
+    if (std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) >= at_feet) {
+        return;
+    }
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const float goal_z = (t0.match_word() & 0x1) != 0 ? 509.0f : -509.0f;
+    const float run = std::atan2(0.0f - g.pos_x(), goal_z - g.pos_z());
+    float nearest = in_the_way, off = 0.0f;
+    for (uint32_t k = us::match_figure_count / 2; k < us::match_figure_count; k++) {
+        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "test");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        const float a = std::remainder(std::atan2(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z()) - run,
+                                       2.0f * static_cast<float>(M_PI));
+        if (o.active() != 0 && d < nearest && std::fabs(a) < cone) {
+            nearest = d;
+            off = a;
+        }
+    }
+    if (nearest < in_the_way) {
+        const float away = run + (off > 0.0f ? -turn : turn);
+        set_piece_run::stick_towards(g, g.pos_x() + run_on * std::sin(away), g.pos_z() + run_on * std::cos(away));
+    }
+}
+
 void steer_side_0(uint8_t* rdram) {
     if (!g_steer_side_0) {
         // Unsteered, the player of side 0 still takes his side's throw-ins: the thrower waits
@@ -233,6 +270,9 @@ void steer_side_0(uint8_t* rdram) {
         set_piece_run::steer(rdram, now, playing_for->over_the_goal_line);
     } else {
         goal_run::steer(rdram, now);
+        if (g_round_the_tackler && now.play_phase == open_play_phase && !goal_run::goal_scored(now)) {
+            run_round_the_tackler(rdram);
+        }
     }
     g_goal_seen.push_back(now);
 }
@@ -280,6 +320,7 @@ protected:
         g_restarts_then_a_goal.clear();
         g_steer_side_0 = false;
         g_take_over = false;
+        g_round_the_tackler = false;
         g_first_thrower = 0;
         g_goal_seen.clear();
         goal_run::end_of_run();
@@ -678,7 +719,9 @@ TEST_F(WholeFriendly, SideZerosThrowerHandsTheThrowInToATeamMateWhoThrowsIt) {
 // touch line and the side that did not put it out takes the throw-in as above, then for it to go
 // out over the goal line and the side that did not put it out takes the goal kick (or the corner)
 // as above (both sides play, so either may put the ball out); then controller 0 plays side 0 to a
-// goal in the first half (1-0, side 1 conceding); after
+// goal in the first half (1-0, side 1 conceding), running round a tackler in his way (a side that
+// passes to its free team-mates keeps the ball from a player who only runs straight at the goal
+// and into its tackles); after
 // the goal's wait and replay the match-start scene restarts the first half with side 1's
 // kick-off. From the goal on controller 0 leaves its side to the game. The first half ends on the
 // clock with side 0's goal and a goal for each further goal it stopped for, and its result screen
@@ -693,6 +736,7 @@ uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[
 TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     GameRun run;
     g_restarts_then_a_goal = {&g_throw_in, &g_goal_kick_or_corner};
+    g_round_the_tackler = true;
     run_friendly_with_a_goal(run, image().build(), back_at_the_title_after_the_save);
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     SCOPED_TRACE("play phases:" + phases_text());
