@@ -158,10 +158,9 @@ protected:
         // time's routes through it, the front end's scene, task list, save screen and title, and
         // the file lists the front end's scene queues.
         this->install_rom_with_main_segment();
-        // The data variant the boot found, and the menus' pad, which the front end's side set-up
-        // pointed at the first controller's repeat record.
+        // The menus' pad, which the front end's side set-up pointed at the first controller's
+        // repeat record.
         us::ram::setup_repeat_record(this->rdram) = menu_pad;
-        this->put_u32(us::game_state_addr + 0x10, this->u32(us::game_state_addr + 0x10) | data_variant);
     }
 
     // From the match's hand-over, the front end's own scene: it loads the front-end kernel,
@@ -345,8 +344,6 @@ protected:
     uint16_t last_pad_ = 0;
     uint32_t screen_task = 0;
 
-    // The data variant the boot found (the image's choice), whose variant patches write nothing.
-    static constexpr uint32_t data_variant = 2u << 30;
 };
 
 } // namespace us_test::after_match

@@ -101,12 +101,13 @@ TEST_F(AfterAFriendly, ADamagedPakEndsOnTheGamesOwnPakErrorPath) {
     EXPECT_EQ(support::read_file(image_file()), before);
 }
 
-// An image that ends before scene group P: the group's overlays arrive as zeros. The result
-// screen's set-up still prepares the table from the match, but the display program it starts
-// is zeroed, and the sprite interpreter's command word for opcode 0 names no routine: the
+// An image whose result screen's overlay (of scene group P) holds zeros: it arrives as zeros. The
+// result screen's set-up still prepares the table from the match, but the display program it
+// starts is zeroed, and the sprite interpreter's command word for opcode 0 names no routine: the
 // program ends through the lookup naming the address, as any bad code word in game data does.
 TEST_F(AfterAFriendly, AnImageWithoutTheResultScreensDataEndsThroughTheLookup) {
-    rom.size(us::section(s31::section).rom_start);
+    const us::section_row& screen = us::section(s31::section);
+    rom.put(screen.rom_start, std::vector<uint8_t>(screen.rom_end - screen.rom_start, 0));
     install_rom();
     EXPECT_FATAL(to_result_screen({{7, 8}, {0, 0}, {0, 0}, true}), 1, "Failed to find function at 0x00000000");
     // The 0-0 draw with team 0 on the left was prepared before the end.
