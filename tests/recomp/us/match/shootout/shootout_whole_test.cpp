@@ -97,13 +97,13 @@ protected:
         // the match (the eligible slots, from the last down to the first).
         run(us::engine::fn::run_side_setup_both);
         // The front end's hand-over to the match derives the match's copy of the settings from
-        // the stored ones, as the game's defaults leave them: a middling skill level, and the
-        // commentary on, so the cues go through the queue (the image's speech has no phrase
-        // lengths, the table is zero, so each phrase lasts a frame).
+        // the stored ones, as the game's defaults leave them (a middling skill level, and the
+        // commentary on, so the cues go through the queue; the image's speech has no phrase
+        // lengths, the table is zero, so each phrase lasts a frame) with the controller layout
+        // the controller screen stores when it leaves no controller on either side, whose row
+        // of the image's rotas gives both sides to the computer.
+        us::ram::match_control_mode(rdram) = synthetic_image::shootout::computer_only_rota_row;
         run(us::engine::fn::apply_stored_match_settings);
-        // No controller on either side: the image's rota row of that layout gives both sides to
-        // the computer.
-        put_u8(us::match::ram::control_layout.addr, synthetic_image::shootout::computer_only_rota_row);
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
