@@ -2,8 +2,9 @@
 // way the program starts them: at the title the player's controller script moves the menu's cursor
 // to the title's sixth item and confirms. The item's exit loads scene group R and enters section
 // 27's eight-item menu, whose first item enters the path menu, whose second enters section 29's
-// edit-team player screen in browse mode, and whose other items lead back to the title through the
-// front end's restart; the path menu's back returns to the eight-item menu and its items lead back
+// edit-team player screen in browse mode, whose third and fourth enter the sound option and data
+// variant menus (both back to the eight-item menu), and whose other items lead back to the title
+// through the front end's restart; the path menu's back returns to the eight-item menu and its items lead back
 // to the title, and the browse screen's back stores the squads into the save image on its way back
 // to the title. The script's presses follow a list of screens, each press
 // chosen from the game's own state, read before the frame.
@@ -17,6 +18,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
@@ -36,7 +38,7 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, edit_player, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -46,6 +48,8 @@ Screen screen_of(uint8_t* rdram) {
     return step == s27::fn::step_eight_item_menu.addr.vram ? Screen::eight_item_menu
            : step == s27::fn::path_menu_frame.addr.vram    ? Screen::path_menu
            : step == us::screens::s29::fn::edit_team_player_frame.addr.vram ? Screen::edit_player
+           : step == s27::fn::sound_option_frame.addr.vram ? Screen::sound_option
+           : step == s27::fn::variant_menu_frame.addr.vram ? Screen::variant_menu
                                                            : Screen::other;
 }
 
@@ -83,6 +87,12 @@ struct MenuRun {
     std::vector<uint8_t> edit_mode_on_entry;
     std::vector<uint32_t> changed_items_entering_edit, changed_items_leaving_edit;
     std::vector<bool> squads_saved_leaving_edit;
+    // On each option menu's first frame: the match mode, the screen-layer flags and the option as
+    // it stands (the sound option byte, the data variant bits) with the console's expansion flag;
+    // on the first frame after it: the option.
+    std::vector<uint8_t> mode_on_option, layer_flags_on_option;
+    std::vector<uint32_t> option_entering, option_leaving;
+    std::vector<uint8_t> expansion_on_option;
 };
 MenuRun g_menu;
 
@@ -120,6 +130,19 @@ void steer(uint8_t* rdram, int frame) {
             m.edit_mode_on_entry.push_back(us::screens::s29::ram::edit_player_mode(rdram));
             m.changed_items_entering_edit.push_back(us::ram::changed_save_items(rdram));
         }
+        const auto option = [rdram](Screen on) -> uint32_t {
+            const us::game_state g(rdram, us::game_state_addr, "option menus");
+            return on == Screen::sound_option ? uint32_t{g.resolution_byte_13()} : g.flag_word() >> 30;
+        };
+        if (m.last_screen == Screen::sound_option || m.last_screen == Screen::variant_menu) {
+            m.option_leaving.push_back(option(m.last_screen));
+        }
+        if (screen == Screen::sound_option || screen == Screen::variant_menu) {
+            m.mode_on_option.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_option.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+            m.option_entering.push_back(option(screen));
+            m.expansion_on_option.push_back(us::game_state(rdram, us::game_state_addr, "option menus").expansion_present());
+        }
         if (screen == Screen::path_menu) {
             m.mode_on_path.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_path.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
@@ -148,7 +171,11 @@ void steer(uint8_t* rdram, int frame) {
         }
         m.seen.push_back({cursor, frame});
     } else {
-        m.seen.push_back({screen == Screen::path_menu ? s27::ram::path_menu_cursor(rdram) : s27::ram::menu8_cursor(rdram), frame});
+        const int cursor = screen == Screen::path_menu      ? s27::ram::path_menu_cursor(rdram)
+                           : screen == Screen::sound_option ? s27::ram::sound_option_cursor(rdram)
+                           : screen == Screen::variant_menu ? s27::ram::variant_menu_cursor(rdram)
+                                                            : s27::ram::menu8_cursor(rdram);
+        m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
     }
     m.next++;
@@ -208,24 +235,24 @@ protected:
 // from the first item gives the last, B puts the cursor back on the first, down moves to the
 // second, up twice wraps to the last, and A confirms it: the menu remembers the item, its exit's
 // route restarts the front end and the title stands again, its new session clearing the
-// remembered item. Taking the title's item again enters the menu on the first item; down twice and
-// A there confirm the third item and lead back to the title once more.
+// remembered item. Taking the title's item again enters the menu on the first item; up twice and
+// A there confirm the seventh item and lead back to the title once more.
 TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItemLeadsBackToTheTitleWhoseNewSessionClearsIt) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, b_button}, {Screen::eight_item_menu, wp::d_down},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
         {Screen::title},
-        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
         {Screen::eight_item_menu, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 1, 2});
+    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 7, 6});
     if (HasFatalFailure()) {
         return;
     }
     const MenuRun& m = g_menu;
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 2}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 6}));
     EXPECT_EQ(m.last_choice_at_end, 0);
     EXPECT_TRUE(m.mode_on_path.empty()) << "the path menu was entered";
     EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "the edit-team player screen was entered";
@@ -284,6 +311,47 @@ TEST_F(WholeGameEightItemMenu, ItsSecondItemBrowsesTheEditTeamsWhoseBackStoresTh
     EXPECT_EQ(m.changed_items_entering_edit[0] & (1u << 1), 0u) << "the squad item stood changed before the screen";
     EXPECT_NE(m.changed_items_leaving_edit[0] & (1u << 1), 0u) << "the squad item was not marked changed";
     EXPECT_TRUE(m.squads_saved_leaving_edit[0]) << "save slot 0's squad item differs from the squad table";
+}
+
+// The eight-item menu's third item enters the sound option menu, which puts the front end in
+// match mode 1 with screen-layer flags 3 and starts its cursor on the option as it stands (0 after
+// power-on); with the console's expansion memory present, down moves the cursor to choice 1 and A
+// stores it as the sound option and leaves for the eight-item menu. Entered again, the cursor
+// starts on the stored 1; up moves it back to 0 and B leaves without storing it, the option still
+// 1. The fourth item enters the data variant menu in the same mode and flags, its cursor on the
+// variant as it stands (0); down and A store the second variant in the top bits of the flag word
+// (the variant sections reloaded by it) and lead back to the menu; entered again, the cursor
+// starts on 1, and up and A store the first variant again. The eighth item then leads back to the
+// title.
+TEST_F(WholeGameEightItemMenu, ItsThirdItemSetsTheSoundOptionAndItsFourthTheDataVariantEachBackToTheMenu) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::sound_option, wp::d_down}, {Screen::sound_option, wp::a_button},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::sound_option, wp::d_up}, {Screen::sound_option, b_button},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::variant_menu, wp::d_down}, {Screen::variant_menu, wp::a_button},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::variant_menu, wp::d_up}, {Screen::variant_menu, wp::a_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 1, 2, 0, 1, 2, 1, 0, 2, 3, 0, 1, 3, 1, 0, 3, 2, 1, 0, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.mode_on_option.size(), 4u) << "two visits of each menu";
+    for (size_t visit = 0; visit < 4; visit++) {
+        EXPECT_EQ(m.mode_on_option[visit], 1) << "visit " << visit;
+        EXPECT_EQ(m.layer_flags_on_option[visit], 3) << "visit " << visit;
+        EXPECT_EQ(m.expansion_on_option[visit], 1) << "the console reports its expansion memory";
+    }
+    EXPECT_EQ(m.option_entering, (std::vector<uint32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(m.option_leaving, (std::vector<uint32_t>{1, 1, 1, 0}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{2, 2, 3, 3, 7}));
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 // The menu has no back handler: each of its eight items leaves with its own number as the exit
 // code. Its first item goes to the navigation's go-to that enters section 27's path menu with the
 // library's route table 0x803F11D8, its second to the go-to that enters section 29's edit-team
-// player screen in browse mode with the route table 0x803F124C; every other entry of the route
-// table restarts the front end, which returns to the title (the synthetic image's choice: the
-// image holds no screens behind those items yet).
+// player screen in browse mode with the route table 0x803F124C, its third and fourth to the go-tos
+// that enter section 27's sound option menu (route table 0x803F1288) and data variant menu (route
+// table 0x803F1290); every other entry of the route table restarts the front end, which returns to
+// the title (the synthetic image's choice: the image holds no screens behind those items yet).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -31,6 +32,8 @@ inline constexpr uint32_t menu_title_exit = menu_title_item, load_eight_item_men
 inline constexpr uint32_t menu_routes = 0x803F1158, menu_items = 8;
 inline constexpr uint32_t path_menu_item = 0, enter_path_menu = 0x803B29E4, enter_eight_item_menu = 0x803B28A4;
 inline constexpr uint32_t browse_item = 1, enter_edit_player_browse = 0x803B2C90;
+inline constexpr uint32_t sound_option_item = 2, enter_sound_option_menu = 0x803B2F24;
+inline constexpr uint32_t variant_menu_item = 3, enter_variant_menu = 0x803B2F5C;
 
 // Writes a screen's handler table: one handler address for each menu input code.
 template <size_t N>
@@ -48,10 +51,53 @@ inline void put_menu_title_exit(support::RomBuilder& rom) {
 inline void put_menu_routes(support::RomBuilder& rom) {
     for (uint32_t item = 0; item < menu_items; item++) {
         rom.put_u32(in_section(library_section, menu_routes + 4 * item),
-                    item == path_menu_item ? enter_path_menu
-                    : item == browse_item  ? enter_edit_player_browse
-                                           : us::frontend::fn::restart_front_end.addr.vram);
+                    item == path_menu_item       ? enter_path_menu
+                    : item == browse_item        ? enter_edit_player_browse
+                    : item == sound_option_item  ? enter_sound_option_menu
+                    : item == variant_menu_item  ? enter_variant_menu
+                                                 : us::frontend::fn::restart_front_end.addr.vram);
     }
+}
+
+// The two option menus' route tables (the shared library's data): each leaves with exit 0 on its
+// confirm and 1 on its back, and both go back to the eight-item menu, scene group R staying loaded
+// (the synthetic image's choice).
+inline constexpr uint32_t sound_option_routes = 0x803F1288, variant_menu_routes = 0x803F1290, option_menu_exits = 2;
+inline void put_option_menu_routes(support::RomBuilder& rom) {
+    for (const uint32_t table : {sound_option_routes, variant_menu_routes}) {
+        for (uint32_t exit = 0; exit < option_menu_exits; exit++) {
+            rom.put_u32(in_section(library_section, table + 4 * exit), enter_eight_item_menu);
+        }
+    }
+}
+
+// Their handlers by the fifteen codes: A confirms, B backs out, up and down toggle the choice (the
+// two copies of the toggle), every other code runs one of the screen's empty handlers (the
+// synthetic image's choice, as for the path menu).
+inline void put_option_menu_handlers(support::RomBuilder& rom) {
+    namespace s27 = us::screens::s27;
+    static const us::routine_id* const sound[] = {
+        &s27::fn::sound_option_confirm,               &s27::fn::sound_option_back,
+        &s27::fn::sound_option_toggle_802aa9ec,       &s27::fn::sound_option_toggle_802aaa48,
+        &s27::fn::sound_option_ignore_input_802aaaa4, &s27::fn::sound_option_ignore_input_802aaaac,
+        &s27::fn::sound_option_ignore_input_802aaab4, &s27::fn::sound_option_ignore_input_802aaabc,
+        &s27::fn::sound_option_ignore_input_802aaac4, &s27::fn::sound_option_ignore_input_802aaaa4,
+        &s27::fn::sound_option_ignore_input_802aaaac, &s27::fn::sound_option_ignore_input_802aaab4,
+        &s27::fn::sound_option_ignore_input_802aaabc, &s27::fn::sound_option_ignore_input_802aaac4,
+        &s27::fn::sound_option_ignore_input_802aaaa4};
+    static const us::routine_id* const variant[] = {
+        &s27::fn::variant_menu_confirm,               &s27::fn::variant_menu_back,
+        &s27::fn::variant_menu_toggle_802aafe0,       &s27::fn::variant_menu_toggle_802ab030,
+        &s27::fn::variant_menu_ignore_input_802ab080, &s27::fn::variant_menu_ignore_input_802ab088,
+        &s27::fn::variant_menu_ignore_input_802ab090, &s27::fn::variant_menu_ignore_input_802ab098,
+        &s27::fn::variant_menu_ignore_input_802ab0a0, &s27::fn::variant_menu_ignore_input_802ab080,
+        &s27::fn::variant_menu_ignore_input_802ab088, &s27::fn::variant_menu_ignore_input_802ab090,
+        &s27::fn::variant_menu_ignore_input_802ab098, &s27::fn::variant_menu_ignore_input_802ab0a0,
+        &s27::fn::variant_menu_ignore_input_802ab080};
+    static_assert(std::size(sound) == s27::ram::sound_option_handlers.count);
+    static_assert(std::size(variant) == s27::ram::variant_menu_handlers.count);
+    put_handler_table(rom, menu_section, s27::ram::sound_option_handlers.addr, sound);
+    put_handler_table(rom, menu_section, s27::ram::variant_menu_handlers.addr, variant);
 }
 
 // The edit-team player screen's route table in browse mode (the shared library's data): its three
@@ -125,12 +171,13 @@ inline void put_path_menu_handlers(support::RomBuilder& rom) {
     put_handler_table(rom, menu_section, s27::ram::path_menu_handlers.addr, handlers);
 }
 
-// Both menus' sprite graphics and the edit-team player screen's two sprite trees end their task at
+// The menus' sprite graphics and the edit-team player screen's two sprite trees end their task at
 // once (no label, pointer, highlight, card or panel sprite is drawn: the synthetic image's choice).
 inline void put_menu_screens(support::RomBuilder& rom) {
     namespace sram = us::screens::s27::ram;
     namespace eram = us::screens::s29::ram;
-    for (const uint32_t graphic : {sram::menu8_sprite_graphic, sram::path_menu_sprite_graphic}) {
+    for (const uint32_t graphic : {sram::menu8_sprite_graphic, sram::path_menu_sprite_graphic, sram::sound_option_sprite_graphic,
+                                   sram::variant_menu_sprite_graphic}) {
         rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     }
     for (const uint32_t tree : {eram::edit_sprite_tree, eram::browse_sprite_tree}) {

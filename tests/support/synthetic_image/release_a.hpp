@@ -194,6 +194,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_item_exit),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_title_exit),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_routes),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_option_menu_routes),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_option_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_handlers),
