@@ -4916,8 +4916,12 @@ constexpr global<uint32_t> last_ball_receiver{0x802DBD28};
 // four samples each.
 constexpr global<uint8_t> pass_ring_index{0x802DBE08};
 constexpr uint32_t pass_samples = 0x802DB7B0;
-// The computer's team tactics settings, one word per team id.
+// The computer's team tactics settings, one word per team id (the main segment's data): ten 3-bit
+// fields at shifts 0, 3, ..., 27 and a 2-bit field at shift 30, each choosing the threshold of a
+// kind of decision's chance.
+inline namespace rom_data {
 constexpr global_array<uint32_t, 115> team_setting_words{0x80087AF0};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Routines and data at overlay slots that other sections share: each section keeps its own
