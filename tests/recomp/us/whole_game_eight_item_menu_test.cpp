@@ -38,7 +38,7 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -50,6 +50,7 @@ Screen screen_of(uint8_t* rdram) {
            : step == us::screens::s29::fn::edit_team_player_frame.addr.vram ? Screen::edit_player
            : step == s27::fn::sound_option_frame.addr.vram ? Screen::sound_option
            : step == s27::fn::variant_menu_frame.addr.vram ? Screen::variant_menu
+           : step == s27::fn::step_settings_screen.addr.vram ? Screen::settings
                                                            : Screen::other;
 }
 
@@ -93,6 +94,8 @@ struct MenuRun {
     std::vector<uint8_t> mode_on_option, layer_flags_on_option;
     std::vector<uint32_t> option_entering, option_leaving;
     std::vector<uint8_t> expansion_on_option;
+    // On the settings screen's first frame: its entry style.
+    std::vector<uint8_t> settings_style_on_entry;
 };
 MenuRun g_menu;
 
@@ -109,6 +112,9 @@ bool squads_in_save_slot0(uint8_t* rdram) {
     }
     return true;
 }
+
+// The settings screen's cursor on the page shown (page 0 as the screen opens).
+int r_settings_cursor(uint8_t* rdram) { return s27::ram::settings_item_cursor(rdram, 0, "settings cursor"); }
 
 void steer(uint8_t* rdram, int frame) {
     MenuRun& m = g_menu;
@@ -143,6 +149,9 @@ void steer(uint8_t* rdram, int frame) {
             m.option_entering.push_back(option(screen));
             m.expansion_on_option.push_back(us::game_state(rdram, us::game_state_addr, "option menus").expansion_present());
         }
+        if (screen == Screen::settings) {
+            m.settings_style_on_entry.push_back(s27::ram::settings_entry_style(rdram));
+        }
         if (screen == Screen::path_menu) {
             m.mode_on_path.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_path.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
@@ -174,6 +183,7 @@ void steer(uint8_t* rdram, int frame) {
         const int cursor = screen == Screen::path_menu      ? s27::ram::path_menu_cursor(rdram)
                            : screen == Screen::sound_option ? s27::ram::sound_option_cursor(rdram)
                            : screen == Screen::variant_menu ? s27::ram::variant_menu_cursor(rdram)
+                           : screen == Screen::settings     ? r_settings_cursor(rdram)
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -352,6 +362,30 @@ TEST_F(WholeGameEightItemMenu, ItsThirdItemSetsTheSoundOptionAndItsFourthTheData
     EXPECT_EQ(m.option_entering, (std::vector<uint32_t>{0, 1, 0, 1}));
     EXPECT_EQ(m.option_leaving, (std::vector<uint32_t>{1, 1, 1, 0}));
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{2, 2, 3, 3, 7}));
+}
+
+// The eight-item menu's fifth item enters the settings screen in its style that starts on the
+// exit items: its cursor opens on page 0's exit item (item 8); B there does not leave; down moves
+// to the first setting, where A only puts the cursor back on the exit item, and A there leaves by
+// the confirm's route back to the eight-item menu, whose eighth item then leads to the title.
+TEST_F(WholeGameEightItemMenu, ItsFifthItemOpensTheSettingsOnTheirExitItemWhoseConfirmLeadsBackToTheMenu) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::settings, b_button}, {Screen::settings, wp::d_down}, {Screen::settings, wp::a_button},
+        {Screen::settings, wp::a_button},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down},
+        {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 7, 6, 5, 4, 8, 8, -1, 8, 4, 5, 6, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    EXPECT_EQ(m.settings_style_on_entry, (std::vector<uint8_t>{0}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{4, 7}));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // library's route table 0x803F11D8, its second to the go-to that enters section 29's edit-team
 // player screen in browse mode with the route table 0x803F124C, its third and fourth to the go-tos
 // that enter section 27's sound option menu (route table 0x803F1288) and data variant menu (route
-// table 0x803F1290); every other entry of the route table restarts the front end, which returns to
+// table 0x803F1290), its fifth to the go-to that enters section 27's settings screen on its exit
+// items (route table 0x803F1178; the screen's data is the friendly's way's); every other entry of the route table restarts the front end, which returns to
 // the title (the synthetic image's choice: the image holds no screens behind those items yet).
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ inline constexpr uint32_t path_menu_item = 0, enter_path_menu = 0x803B29E4, ente
 inline constexpr uint32_t browse_item = 1, enter_edit_player_browse = 0x803B2C90;
 inline constexpr uint32_t sound_option_item = 2, enter_sound_option_menu = 0x803B2F24;
 inline constexpr uint32_t variant_menu_item = 3, enter_variant_menu = 0x803B2F5C;
+inline constexpr uint32_t settings_item = 4, enter_settings_with_exit_items = 0x803B28DC;
 
 // Writes a screen's handler table: one handler address for each menu input code.
 template <size_t N>
@@ -55,6 +57,7 @@ inline void put_menu_routes(support::RomBuilder& rom) {
                     : item == browse_item        ? enter_edit_player_browse
                     : item == sound_option_item  ? enter_sound_option_menu
                     : item == variant_menu_item  ? enter_variant_menu
+                    : item == settings_item      ? enter_settings_with_exit_items
                                                  : us::frontend::fn::restart_front_end.addr.vram);
     }
 }
@@ -62,9 +65,12 @@ inline void put_menu_routes(support::RomBuilder& rom) {
 // The two option menus' route tables (the shared library's data): each leaves with exit 0 on its
 // confirm and 1 on its back, and both go back to the eight-item menu, scene group R staying loaded
 // (the synthetic image's choice).
+// The settings screen entered on its exit items (route table 0x803F1178) leaves only by its confirm
+// (exit 1), which goes back to the eight-item menu as well; its back never leaves.
 inline constexpr uint32_t sound_option_routes = 0x803F1288, variant_menu_routes = 0x803F1290, option_menu_exits = 2;
+inline constexpr uint32_t settings_routes = 0x803F1178;
 inline void put_option_menu_routes(support::RomBuilder& rom) {
-    for (const uint32_t table : {sound_option_routes, variant_menu_routes}) {
+    for (const uint32_t table : {sound_option_routes, variant_menu_routes, settings_routes}) {
         for (uint32_t exit = 0; exit < option_menu_exits; exit++) {
             rom.put_u32(in_section(library_section, table + 4 * exit), enter_eight_item_menu);
         }
