@@ -38,7 +38,7 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -51,6 +51,7 @@ Screen screen_of(uint8_t* rdram) {
            : step == s27::fn::sound_option_frame.addr.vram ? Screen::sound_option
            : step == s27::fn::variant_menu_frame.addr.vram ? Screen::variant_menu
            : step == s27::fn::step_settings_screen.addr.vram ? Screen::settings
+           : step == us::screens::s28::fn::second_path_menu_frame.addr.vram ? Screen::second_path_menu
                                                            : Screen::other;
 }
 
@@ -125,7 +126,7 @@ void steer(uint8_t* rdram, int frame) {
         if (m.last_screen == Screen::eight_item_menu) {
             m.last_choice_leaving_menu.push_back(s27::ram::menu8_last_choice(rdram));
         }
-        if (m.last_screen == Screen::path_menu) {
+        if (m.last_screen == Screen::path_menu || m.last_screen == Screen::second_path_menu) {
             m.path_leaving_path.push_back(us::screens::s48::ram::group_r_path(rdram));
         }
         if (m.last_screen == Screen::edit_player) {
@@ -152,7 +153,7 @@ void steer(uint8_t* rdram, int frame) {
         if (screen == Screen::settings) {
             m.settings_style_on_entry.push_back(s27::ram::settings_entry_style(rdram));
         }
-        if (screen == Screen::path_menu) {
+        if (screen == Screen::path_menu || screen == Screen::second_path_menu) {
             m.mode_on_path.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_path.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
             m.path_entering_path.push_back(us::screens::s48::ram::group_r_path(rdram));
@@ -184,6 +185,7 @@ void steer(uint8_t* rdram, int frame) {
                            : screen == Screen::sound_option ? s27::ram::sound_option_cursor(rdram)
                            : screen == Screen::variant_menu ? s27::ram::variant_menu_cursor(rdram)
                            : screen == Screen::settings     ? r_settings_cursor(rdram)
+                           : screen == Screen::second_path_menu ? us::screens::s28::ram::second_path_cursor(rdram).get()
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -239,6 +241,21 @@ protected:
         }
         EXPECT_GE(run.frame.load(), m.end_frame + frames_back_at_title) << "the run stopped early";
     }
+    // Two visits of a path menu, each in match mode 1 with screen-layer flags 3: the first left by
+    // its back with the group's path as it was, the second by a confirm that stored `stored_path`;
+    // the eight-item menu left both times by `item`.
+    void expect_two_path_visits(uint8_t stored_path, uint8_t item) {
+        const MenuRun& m = g_menu;
+        ASSERT_EQ(m.mode_on_path.size(), 2u);
+        for (size_t visit = 0; visit < 2; visit++) {
+            EXPECT_EQ(m.mode_on_path[visit], 1) << "visit " << visit;
+            EXPECT_EQ(m.layer_flags_on_path[visit], 3) << "visit " << visit;
+        }
+        ASSERT_EQ(m.path_leaving_path.size(), 2u);
+        EXPECT_EQ(m.path_leaving_path[0], m.path_entering_path[0]) << "the back changed the group's path";
+        EXPECT_EQ(m.path_leaving_path[1], stored_path);
+        EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{item, item}));
+    }
 };
 
 // From the title's sixth item the eight-item menu stands with its cursor on its first item; up
@@ -288,16 +305,7 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndW
     if (HasFatalFailure()) {
         return;
     }
-    const MenuRun& m = g_menu;
-    ASSERT_EQ(m.mode_on_path.size(), 2u);
-    for (size_t visit = 0; visit < 2; visit++) {
-        EXPECT_EQ(m.mode_on_path[visit], 1) << "visit " << visit;
-        EXPECT_EQ(m.layer_flags_on_path[visit], 3) << "visit " << visit;
-    }
-    ASSERT_EQ(m.path_leaving_path.size(), 2u);
-    EXPECT_EQ(m.path_leaving_path[0], m.path_entering_path[0]) << "the back changed the group's path";
-    EXPECT_EQ(m.path_leaving_path[1], 1);
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 0}));
+    expect_two_path_visits(1, 0);
 }
 
 // The eight-item menu's second item enters the edit-team player screen in browse mode (mode 7,
@@ -386,6 +394,28 @@ TEST_F(WholeGameEightItemMenu, ItsFifthItemOpensTheSettingsOnTheirExitItemWhoseC
     const MenuRun& m = g_menu;
     EXPECT_EQ(m.settings_style_on_entry, (std::vector<uint8_t>{0}));
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{4, 7}));
+}
+
+// The eight-item menu's sixth item enters section 28's second path menu, which, like the first,
+// puts the front end in match mode 1 with screen-layer flags 3 and starts on its first item after
+// the group's load; down moves on, B returns to the eight-item menu with the group's path as it
+// was; entered again on the item last under its cursor, down and A store the third item as the
+// group's path and leave by that item's route to the title.
+TEST_F(WholeGameEightItemMenu, ItsSixthItemEntersTheSecondPathMenuWhoseBackReturnsAndWhoseConfirmStoresThePath) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::second_path_menu, wp::d_down}, {Screen::second_path_menu, b_button},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::second_path_menu, wp::d_down}, {Screen::second_path_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 7, 6, 5, 0, 1, 5, 1, 2});
+    if (HasFatalFailure()) {
+        return;
+    }
+    expect_two_path_visits(2, synthetic_image::eight_item_menu::second_path_item);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 // player screen in browse mode with the route table 0x803F124C, its third and fourth to the go-tos
 // that enter section 27's sound option menu (route table 0x803F1288) and data variant menu (route
 // table 0x803F1290), its fifth to the go-to that enters section 27's settings screen on its exit
-// items (route table 0x803F1178; the screen's data is the friendly's way's); every other entry of the route table restarts the front end, which returns to
+// items (route table 0x803F1178; the screen's data is the friendly's way's), its sixth to the go-to
+// that enters section 28's second path menu (route table 0x803F11C8); every other entry of the route table restarts the front end, which returns to
 // the title (the synthetic image's choice: the image holds no screens behind those items yet).
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,8 @@ inline constexpr uint32_t browse_item = 1, enter_edit_player_browse = 0x803B2C90
 inline constexpr uint32_t sound_option_item = 2, enter_sound_option_menu = 0x803B2F24;
 inline constexpr uint32_t variant_menu_item = 3, enter_variant_menu = 0x803B2F5C;
 inline constexpr uint32_t settings_item = 4, enter_settings_with_exit_items = 0x803B28DC;
+inline constexpr uint32_t second_path_item = 5, enter_second_path_menu = 0x803B29AC;
+inline constexpr uint32_t option_menu_section = 28;
 
 // Writes a screen's handler table: one handler address for each menu input code.
 template <size_t N>
@@ -58,6 +61,7 @@ inline void put_menu_routes(support::RomBuilder& rom) {
                     : item == sound_option_item  ? enter_sound_option_menu
                     : item == variant_menu_item  ? enter_variant_menu
                     : item == settings_item      ? enter_settings_with_exit_items
+                    : item == second_path_item   ? enter_second_path_menu
                                                  : us::frontend::fn::restart_front_end.addr.vram);
     }
 }
@@ -135,12 +139,15 @@ inline void put_edit_player_handlers(support::RomBuilder& rom) {
 // the front end, which returns to the title (the image holds no screens behind them yet), and its
 // back (exit 3) enters the eight-item menu again, scene group R staying loaded (the synthetic
 // image's choice).
-inline constexpr uint32_t path_menu_routes = 0x803F11D8, path_items = 3, path_back_exit = 3;
+// The second path menu's route table (0x803F11C8) leads the same ways.
+inline constexpr uint32_t path_menu_routes = 0x803F11D8, second_path_menu_routes = 0x803F11C8, path_items = 3, path_back_exit = 3;
 inline void put_path_menu_routes(support::RomBuilder& rom) {
-    for (uint32_t item = 0; item < path_items; item++) {
-        rom.put_u32(in_section(library_section, path_menu_routes + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+    for (const uint32_t table : {path_menu_routes, second_path_menu_routes}) {
+        for (uint32_t item = 0; item < path_items; item++) {
+            rom.put_u32(in_section(library_section, table + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+        }
+        rom.put_u32(in_section(library_section, table + 4 * path_back_exit), enter_eight_item_menu);
     }
-    rom.put_u32(in_section(library_section, path_menu_routes + 4 * path_back_exit), enter_eight_item_menu);
 }
 
 // The menu's handlers by the fifteen-code menu input (A, B, the D-pad, L, Z, R, the C buttons,
@@ -159,9 +166,9 @@ inline void put_menu_handlers(support::RomBuilder& rom) {
     put_handler_table(rom, menu_section, s27::ram::menu8_handlers.addr, handlers);
 }
 
-// The path menu's handlers by the same fifteen codes: A confirms, B backs out, up and down move to
-// the previous and the next item, every other code runs one of its empty handlers (the synthetic
-// image's choice, as for the eight-item menu).
+// The path menu's handlers by the same fifteen codes, and the second path menu's alike: A
+// confirms, B backs out, up and down move to the previous and the next item, every other code runs
+// one of its empty handlers (the synthetic image's choice, as for the eight-item menu).
 inline void put_path_menu_handlers(support::RomBuilder& rom) {
     namespace s27 = us::screens::s27;
     static const us::routine_id* const handlers[] = {
@@ -175,6 +182,18 @@ inline void put_path_menu_handlers(support::RomBuilder& rom) {
         &s27::fn::path_menu_ignore_input_802a8820};
     static_assert(std::size(handlers) == s27::ram::path_menu_handlers.count);
     put_handler_table(rom, menu_section, s27::ram::path_menu_handlers.addr, handlers);
+    namespace s28 = us::screens::s28;
+    static const us::routine_id* const second[] = {
+        &s28::fn::second_path_menu_confirm,               &s28::fn::second_path_menu_back,
+        &s28::fn::second_path_menu_prev,                  &s28::fn::second_path_menu_next,
+        &s28::fn::second_path_menu_ignore_input_802b5c00, &s28::fn::second_path_menu_ignore_input_802b5c08,
+        &s28::fn::second_path_menu_ignore_input_802b5c10, &s28::fn::second_path_menu_ignore_input_802b5c18,
+        &s28::fn::second_path_menu_ignore_input_802b5c20, &s28::fn::second_path_menu_ignore_input_802b5c00,
+        &s28::fn::second_path_menu_ignore_input_802b5c08, &s28::fn::second_path_menu_ignore_input_802b5c10,
+        &s28::fn::second_path_menu_ignore_input_802b5c18, &s28::fn::second_path_menu_ignore_input_802b5c20,
+        &s28::fn::second_path_menu_ignore_input_802b5c00};
+    static_assert(std::size(second) == s28::ram::second_path_handlers.count);
+    put_handler_table(rom, option_menu_section, s28::ram::second_path_handlers.addr, second);
 }
 
 // The menus' sprite graphics and the edit-team player screen's two sprite trees end their task at
@@ -186,6 +205,7 @@ inline void put_menu_screens(support::RomBuilder& rom) {
                                    sram::variant_menu_sprite_graphic}) {
         rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     }
+    rom.put(in_section(option_menu_section, us::screens::s28::ram::second_path_sprite_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     for (const uint32_t tree : {eram::edit_sprite_tree, eram::browse_sprite_tree}) {
         rom.put(in_section(edit_player_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
     }
