@@ -38,7 +38,7 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -52,6 +52,7 @@ Screen screen_of(uint8_t* rdram) {
            : step == s27::fn::variant_menu_frame.addr.vram ? Screen::variant_menu
            : step == s27::fn::step_settings_screen.addr.vram ? Screen::settings
            : step == us::screens::s28::fn::second_path_menu_frame.addr.vram ? Screen::second_path_menu
+           : step == us::screens::s28::fn::message_prompt_frame.addr.vram ? Screen::message_prompt
                                                            : Screen::other;
 }
 
@@ -95,8 +96,9 @@ struct MenuRun {
     std::vector<uint8_t> mode_on_option, layer_flags_on_option;
     std::vector<uint32_t> option_entering, option_leaving;
     std::vector<uint8_t> expansion_on_option;
-    // On the settings screen's first frame: its entry style.
-    std::vector<uint8_t> settings_style_on_entry;
+    // On the settings screen's first frame: its entry style; on the message prompt's: the match
+    // mode and the screen-layer flags.
+    std::vector<uint8_t> settings_style_on_entry, mode_on_prompt, layer_flags_on_prompt;
 };
 MenuRun g_menu;
 
@@ -149,6 +151,10 @@ void steer(uint8_t* rdram, int frame) {
             m.layer_flags_on_option.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
             m.option_entering.push_back(option(screen));
             m.expansion_on_option.push_back(us::game_state(rdram, us::game_state_addr, "option menus").expansion_present());
+        }
+        if (screen == Screen::message_prompt) {
+            m.mode_on_prompt.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_prompt.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
         }
         if (screen == Screen::settings) {
             m.settings_style_on_entry.push_back(s27::ram::settings_entry_style(rdram));
@@ -262,24 +268,23 @@ protected:
 // from the first item gives the last, B puts the cursor back on the first, down moves to the
 // second, up twice wraps to the last, and A confirms it: the menu remembers the item, its exit's
 // route restarts the front end and the title stands again, its new session clearing the
-// remembered item. Taking the title's item again enters the menu on the first item; up twice and
-// A there confirm the seventh item and lead back to the title once more.
+// remembered item. Taking the title's item again enters the menu on the first item; up and A
+// there confirm the last item again and lead back to the title once more.
 TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItemLeadsBackToTheTitleWhoseNewSessionClearsIt) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, b_button}, {Screen::eight_item_menu, wp::d_down},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
         {Screen::title},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
-        {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 7, 6});
+    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 7});
     if (HasFatalFailure()) {
         return;
     }
     const MenuRun& m = g_menu;
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 6}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 7}));
     EXPECT_EQ(m.last_choice_at_end, 0);
     EXPECT_TRUE(m.mode_on_path.empty()) << "the path menu was entered";
     EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "the edit-team player screen was entered";
@@ -416,6 +421,31 @@ TEST_F(WholeGameEightItemMenu, ItsSixthItemEntersTheSecondPathMenuWhoseBackRetur
         return;
     }
     expect_two_path_visits(2, synthetic_image::eight_item_menu::second_path_item);
+}
+
+// The eight-item menu's seventh item enters section 28's message prompt, which sets the
+// screen-layer flags to 3 and leaves the match mode as the menu found it; its back and, on the next
+// visit, its confirm each lead back to the eight-item menu, whose last item then leads to the
+// title.
+TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndConfirmLeadBackToTheMenu) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::message_prompt, b_button},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::message_prompt, wp::a_button},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 7, 6, -1, 6, -1, 6, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.mode_on_prompt.size(), 2u);
+    EXPECT_EQ(m.mode_on_prompt[0], m.mode_on_prompt[1]);
+    EXPECT_EQ(m.layer_flags_on_prompt, (std::vector<uint8_t>{3, 3}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{6, 6, 7}));
 }
 
 } // namespace

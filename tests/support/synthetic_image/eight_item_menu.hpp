@@ -10,7 +10,8 @@
 // that enter section 27's sound option menu (route table 0x803F1288) and data variant menu (route
 // table 0x803F1290), its fifth to the go-to that enters section 27's settings screen on its exit
 // items (route table 0x803F1178; the screen's data is the friendly's way's), its sixth to the go-to
-// that enters section 28's second path menu (route table 0x803F11C8); every other entry of the route table restarts the front end, which returns to
+// that enters section 28's second path menu (route table 0x803F11C8), its seventh to the go-to
+// that enters section 28's message prompt (route table 0x803F1244); every other entry of the route table restarts the front end, which returns to
 // the title (the synthetic image's choice: the image holds no screens behind those items yet).
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ inline constexpr uint32_t sound_option_item = 2, enter_sound_option_menu = 0x803
 inline constexpr uint32_t variant_menu_item = 3, enter_variant_menu = 0x803B2F5C;
 inline constexpr uint32_t settings_item = 4, enter_settings_with_exit_items = 0x803B28DC;
 inline constexpr uint32_t second_path_item = 5, enter_second_path_menu = 0x803B29AC;
+inline constexpr uint32_t message_prompt_item = 6, enter_message_prompt = 0x803B2C58;
 inline constexpr uint32_t option_menu_section = 28;
 
 // Writes a screen's handler table: one handler address for each menu input code.
@@ -62,6 +64,7 @@ inline void put_menu_routes(support::RomBuilder& rom) {
                     : item == variant_menu_item  ? enter_variant_menu
                     : item == settings_item      ? enter_settings_with_exit_items
                     : item == second_path_item   ? enter_second_path_menu
+                    : item == message_prompt_item ? enter_message_prompt
                                                  : us::frontend::fn::restart_front_end.addr.vram);
     }
 }
@@ -72,9 +75,11 @@ inline void put_menu_routes(support::RomBuilder& rom) {
 // The settings screen entered on its exit items (route table 0x803F1178) leaves only by its confirm
 // (exit 1), which goes back to the eight-item menu as well; its back never leaves.
 inline constexpr uint32_t sound_option_routes = 0x803F1288, variant_menu_routes = 0x803F1290, option_menu_exits = 2;
-inline constexpr uint32_t settings_routes = 0x803F1178;
+// The message prompt (route table 0x803F1244) leaves with exit 1 on its confirm and 0 on its
+// back, both back to the eight-item menu too.
+inline constexpr uint32_t settings_routes = 0x803F1178, message_prompt_routes = 0x803F1244;
 inline void put_option_menu_routes(support::RomBuilder& rom) {
-    for (const uint32_t table : {sound_option_routes, variant_menu_routes, settings_routes}) {
+    for (const uint32_t table : {sound_option_routes, variant_menu_routes, settings_routes, message_prompt_routes}) {
         for (uint32_t exit = 0; exit < option_menu_exits; exit++) {
             rom.put_u32(in_section(library_section, table + 4 * exit), enter_eight_item_menu);
         }
@@ -196,6 +201,23 @@ inline void put_path_menu_handlers(support::RomBuilder& rom) {
     put_handler_table(rom, option_menu_section, s28::ram::second_path_handlers.addr, second);
 }
 
+// The message prompt's handlers by the fifteen codes: A confirms, B backs out, every other code
+// runs one of its empty handlers (the synthetic image's choice).
+inline void put_message_prompt_handlers(support::RomBuilder& rom) {
+    namespace s28 = us::screens::s28;
+    static const us::routine_id* const handlers[] = {
+        &s28::fn::message_prompt_confirm,              &s28::fn::message_prompt_back,
+        &s28::fn::message_prompt_ignore_input_802b9534, &s28::fn::message_prompt_ignore_input_802b953c,
+        &s28::fn::message_prompt_ignore_input_802b9544, &s28::fn::message_prompt_ignore_input_802b954c,
+        &s28::fn::message_prompt_ignore_input_802b9554, &s28::fn::message_prompt_ignore_input_802b955c,
+        &s28::fn::message_prompt_ignore_input_802b9564, &s28::fn::message_prompt_ignore_input_802b9534,
+        &s28::fn::message_prompt_ignore_input_802b953c, &s28::fn::message_prompt_ignore_input_802b9544,
+        &s28::fn::message_prompt_ignore_input_802b954c, &s28::fn::message_prompt_ignore_input_802b9554,
+        &s28::fn::message_prompt_ignore_input_802b955c};
+    static_assert(std::size(handlers) == s28::ram::message_prompt_handlers.count);
+    put_handler_table(rom, option_menu_section, s28::ram::message_prompt_handlers.addr, handlers);
+}
+
 // The menus' sprite graphics and the edit-team player screen's two sprite trees end their task at
 // once (no label, pointer, highlight, card or panel sprite is drawn: the synthetic image's choice).
 inline void put_menu_screens(support::RomBuilder& rom) {
@@ -205,7 +227,9 @@ inline void put_menu_screens(support::RomBuilder& rom) {
                                    sram::variant_menu_sprite_graphic}) {
         rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     }
-    rom.put(in_section(option_menu_section, us::screens::s28::ram::second_path_sprite_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    for (const uint32_t graphic : {us::screens::s28::ram::second_path_sprite_graphic, us::screens::s28::ram::message_prompt_sprite_graphic}) {
+        rom.put(in_section(option_menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
     for (const uint32_t tree : {eram::edit_sprite_tree, eram::browse_sprite_tree}) {
         rom.put(in_section(edit_player_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
     }

@@ -196,6 +196,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_option_menu_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_option_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_message_prompt_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_handlers),
