@@ -4,15 +4,18 @@
 // career, which sets match mode 5 (the career's matches) and loads the career's sections and data
 // blocks from the ROM; the career's main screen is entered through its go-to, goes through its
 // loading steps and its set-up and hands over to its entry dispatch, which starts the career's
-// opening; the opening's page stands at its prompt. A second run answers the prompt with A and
-// goes on through the career's first week to its menu, where the career is stored in its save
-// entry. Each press is chosen from the game's own state, read before the frame.
+// opening; the opening's page stands at its prompt. On the way, the slot screen's empty slot leads
+// through the player-creation flow, whose commit starts the created player's career. Other runs
+// answer the prompt with A and go on through the career's first week to its menu, take an
+// activity there and quit, the career stored in its save entry. Each press is chosen from the
+// game's own state, read before the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -26,10 +29,12 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/created_player.hpp"
 #include "us_common/fe_task.hpp"
+#include "us_common/save_image.hpp"
 #include "us_expansion/career_records.hpp"
 
 #include "soak_mix.hpp"
 #include "synthetic_image/career_entry.hpp"
+#include "synthetic_image/creation_flow.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -64,19 +69,18 @@ const us::routine_id* const way_in[] = {&xfn::start_screen_frame,       &xfn::ru
 constexpr size_t way_in_steps = sizeof(way_in) / sizeof(way_in[0]);
 constexpr size_t dispatch_step = way_in_steps - 2;
 
-// The steps of the first week after the opening, in the order they chain: the stage dispatch (a
-// date the stage table does not list goes straight to the week's event), the week's event (none
-// while the career's flag A stands from the opening), the week's review, whose outcome ends a career
-// whose record holds no player (a fatigue counter of 0), the announcement of the end, the ending's
-// scene with its cues and its closing text after A, and the front-end kernel's exit step that
-// restarts the front end (its first exit step, which brings the library back, runs in the frame of
-// the screen's exit and names it).
-const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn::pick_week_event,
-                                            &xfn::advance_week_step,        &xfn::start_week_end_script,
-                                            &xfn::finish_week_end_script,   &xfn::start_ending_c,
-                                            &xfn::ending_c_step_1,          &xfn::ending_c_step_2,
-                                            &xfn::ending_c_step_3,          &ffn::step_expansion_exit_files};
-constexpr size_t closing_step = 7;
+// The steps of the first week after the opening, in the order they chain: the stage dispatch (the
+// opening's date with the career's flag A standing is stage 0, whose question is answered at once),
+// the stage's question and the week's first report, the week's event (none while the flag stands),
+// the week's review, which goes on for a created player (a fatigue counter above 0), the next
+// week's text, the week's start and its menu, whose text waits at its prompt.
+const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn::start_stage_question,
+                                            &xfn::finish_stage_question,    &xfn::start_week_report_script,
+                                            &xfn::wait_week_report_script,  &xfn::pick_week_event,
+                                            &xfn::advance_week_step,        &xfn::wait_next_week_script,
+                                            &xfn::start_week_script,        &xfn::start_week_menu,
+                                            &xfn::wait_week_menu_script};
+constexpr size_t event_step = 5, next_week_step = 7, week_menu_step = 10;
 constexpr size_t first_week_steps = sizeof(first_week) / sizeof(first_week[0]);
 // The steps of the week a player made at random on the slot screen starts at (entry kind 2): the
 // week's start text and its wait, the week's menu (where the career is stored in its save entry)
@@ -86,6 +90,40 @@ const us::routine_id* const random_player_week[] = {&xfn::start_week_script, &xf
 constexpr size_t random_week_steps = std::size(random_player_week);
 // Frames the run watches the week menu's text.
 constexpr int frames_at_week_menu = 60;
+
+// The player-creation flow an empty slot leads to: each stage's per-frame input step, by the stage
+// byte, and the presses the script makes on it (every visit of a stage takes the next presses of
+// its list). Stage 0: R jumps to the second group (item 4), two downs, A: item 6. The picker: L
+// turns to the second page (column 0), two rights, A: item 12. The first text: A enters the grid,
+// A types 'A', right and down move to 'G', A types it, START jumps to the accept button, A: "AG".
+// The second: A enters the grid, down to 'F', A, START, A: "F". The variant: two rights, A: 2.
+// The appearance values: A on each of its three pages. The presets: A. The list: two downs, A:
+// item 2. The number: up by 1 and by 5 from 175, A: 181. The choice: B goes back to the number,
+// whose value comes back from the draft, A there again; then left, A: choice 0. The summary:
+// left selects the first answer, A commits.
+constexpr uint16_t l_button = 0x0020, r_button = 0x0010;
+// The save entries of the career's two slots, three bytes each: in use, the first packed byte, the
+// match counter's low byte.
+constexpr uint32_t career_save_entries = 0x8016EB70;
+namespace wp = whole_game_practice_run;
+const us::routine_id* const creation_frame_steps[] = {
+    &xfn::run_stage0_input,          &xfn::picker_frame_step,    &xfn::text_stage_frame_step_t1,
+    &xfn::text_stage_frame_step_t2,  &xfn::variant_frame_step,   &xfn::appearance_stage_frame,
+    &xfn::preset_stage_frame,        &xfn::list_stage_frame,     &xfn::number_stage_frame,
+    &xfn::choice_stage_frame,        &xfn::summary_stage_frame};
+constexpr size_t creation_stages = std::size(creation_frame_steps);
+const std::vector<uint16_t> creation_script[creation_stages] = {
+    {r_button, wp::d_down, wp::d_down, wp::a_button},
+    {l_button, d_right, d_right, wp::a_button},
+    {wp::a_button, wp::a_button, d_right, wp::d_down, wp::a_button, wp::start_button, wp::a_button},
+    {wp::a_button, wp::d_down, wp::a_button, wp::start_button, wp::a_button},
+    {d_right, d_right, wp::a_button},
+    {wp::a_button, wp::a_button, wp::a_button},
+    {wp::a_button},
+    {wp::d_down, wp::d_down, wp::a_button},
+    {wp::d_up, d_right, wp::a_button, wp::a_button},
+    {b_button, wp::d_left, wp::a_button},
+    {wp::d_left, wp::a_button}};
 // Frames the run watches the title once it stands again.
 constexpr int frames_back_at_title = 30;
 
@@ -124,11 +162,37 @@ struct CareerRun {
     int16_t kind_at_dispatch = -1;
     // Two halfwords of the created-player record at the entry dispatch: +0x1CC and +0x1CE.
     uint16_t record_1cc_at_dispatch = 0, record_1ce_at_dispatch = 0;
-    int ending_frame = -1, closing_press_frame = -1, back_at_title_frame = -1;
+    int week_menu_frame = -1, back_at_title_frame = -1;
     uint8_t flag_a_at_event = 0xFF;
-    int16_t outcome_at_ending = -1, cue_at_closing_press = -1;
-    uint32_t career_active_at_ending = 0xFF, career_active_at_title = 0xFF;
+    int16_t outcome_at_review = -1, date_at_week_menu = -1;
+    uint32_t career_active_at_title = 0xFF;
+    // The creation flow's: the presses made on each stage, the first frame each stage's input
+    // step stood, the number stage's value when it was entered the second time, and the draft and
+    // created-player record as the commit left them (read when the career's start step stood).
+    size_t creation_presses[creation_stages] = {};
+    int stage_seen[creation_stages];
+    int16_t number_on_return = -1;
+    bool number_left = false;
+    int committed_frame = -1;
+    uint8_t last_stage = 0xFF;
+    std::vector<uint8_t> record_at_commit;
+    // The week menu's: whether the run plays it (an activity at the first menu, the quit at the
+    // second) and then loads the stored career back from the slot screen, the menus shown, the
+    // fatigue counter at the first menu and at the second, the frames of the activity's text, the
+    // quit's question and its end, the save entry of slot 0 back at the title, and the second
+    // visit's entry kind and its week menu.
+    bool plays_week_menu = false;
+    bool input_step_stood = false;
+    int menu_visits = 0;
+    size_t menu_presses = 0;
+    int16_t fatigue_at_menu[2] = {-1, -1};
+    int activity_frame = -1, quit_frame = -1, quit_end_frame = -1;
+    uint8_t entry_in_use_at_title = 0xFF, entry_count_at_title = 0xFF;
+    bool loading_back = false;
+    int second_title_frame = -1;
+    uint32_t changed_items_at_title = 0;
     CareerRun() {
+        std::fill(std::begin(stage_seen), std::end(stage_seen), -1);
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
         std::fill(std::begin(week_seen), std::end(week_seen), -1);
         std::fill(std::begin(random_week_seen), std::end(random_week_seen), -1);
@@ -199,12 +263,84 @@ void steer(uint8_t* rdram, int frame) {
         c.press = 0;
         if (frame - c.last_press_frame >= 8) {
             namespace wp = whole_game_practice_run;
-            static constexpr uint16_t buttons[] = {wp::a_button, b_button, wp::start_button, wp::d_up, wp::d_down,
-                                                   wp::d_left, d_right, 0};
+            // A twice as often as the others, so that the creation flow's eleven stages, which B
+            // steps back through, are mostly gone forward through; C-right makes a random player on
+            // the slot screen.
+            static constexpr uint16_t buttons[] = {wp::a_button, wp::a_button, b_button, wp::start_button, wp::d_up,
+                                                   wp::d_down,   wp::d_left,   d_right,  c_right,           0};
             c.press = buttons[soak_mix::mix(soak_mix::mix(c.seed) ^ c.presses) % std::size(buttons)];
             c.presses++;
             c.last_press_frame = frame;
         }
+    }
+    if (c.first_seen[1] >= 0 && c.week_seen[0] < 0) {
+        c.last_stage = us::expansion::ram::stage_byte(rdram);
+    }
+    // The creation flow's stages, by the script.
+    if (!c.random && c.committed_frame < 0) {
+        const uint8_t stage = us::expansion::ram::stage_byte(rdram);
+        if (stage < creation_stages && step_stands(rdram, *creation_frame_steps[stage])) {
+            if (c.stage_seen[stage] < 0) {
+                c.stage_seen[stage] = frame;
+            }
+            if (stage == synthetic_image::creation::number_stage && c.number_left && c.number_on_return < 0) {
+                c.number_on_return = us::expansion::ram::number(rdram);
+            }
+            size_t& next = c.creation_presses[stage];
+            if (frame - c.last_press_frame >= 8 && next < creation_script[stage].size()) {
+                c.press = creation_script[stage][next++];
+                c.last_press_frame = frame;
+                c.number_left = c.number_left || stage == synthetic_image::creation::choice_stage;
+            }
+        }
+    }
+    if (c.committed_frame < 0 && c.stage_seen[creation_stages - 1] >= 0 && step_stands(rdram, ffn::step_expansion_branch_c)) {
+        c.committed_frame = frame;
+        c.record_at_commit.clear();
+        for (uint32_t k = 0; k < us::created_player_record::size; k++) {
+            c.record_at_commit.push_back(recomp::load_u8(rdram, us::created_player_record_addr + k));
+        }
+    }
+    // The week's menu: A on the activity at its first showing; down and A on the quit at its second.
+    if (c.plays_week_menu && !c.loading_back) {
+        const bool input = step_stands(rdram, xfn::func_8041AED0_ovl_519050);
+        if (input && !c.input_step_stood) {
+            if (c.menu_visits < 2) {
+                c.fatigue_at_menu[c.menu_visits] = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x1CE));
+            }
+            c.menu_visits++;
+            c.menu_presses = 0;
+        }
+        c.input_step_stood = input;
+        // The menu's text waits at its page prompt for A.
+        if (step_stands(rdram, xfn::wait_week_menu_script) && frame - c.last_press_frame >= 8) {
+            c.press = wp::a_button;
+            c.last_press_frame = frame;
+        }
+        static const std::vector<uint16_t> menu_script[2] = {{wp::a_button}, {wp::d_down, wp::a_button}};
+        if (input && c.menu_visits <= 2 && frame - c.last_press_frame >= 8 &&
+            c.menu_presses < menu_script[c.menu_visits - 1].size()) {
+            c.press = menu_script[c.menu_visits - 1][c.menu_presses++];
+            c.last_press_frame = frame;
+        }
+        if (c.activity_frame < 0 && step_stands(rdram, xfn::after_action)) {
+            c.activity_frame = frame;
+        }
+        if (c.quit_frame < 0 && step_stands(rdram, xfn::finish_quit_question)) {
+            c.quit_frame = frame;
+        }
+        if (c.quit_frame >= 0 && c.quit_end_frame < 0 && !step_stands(rdram, xfn::finish_quit_question)) {
+            c.quit_end_frame = frame;
+        }
+    }
+    // Back at the title after the quit: slot 0's save entry and the changed save items.
+    if (c.plays_week_menu && !c.loading_back && c.quit_end_frame >= 0 && ToDrill::on_title_menu(rdram)) {
+        c.loading_back = true;
+        c.second_title_frame = frame;
+        c.entry_in_use_at_title = recomp::load_u8(rdram, career_save_entries);
+        c.entry_count_at_title = recomp::load_u8(rdram, career_save_entries + 2);
+        c.changed_items_at_title = recomp::load_u32(rdram, us::ram::changed_save_items.addr);
+        c.career_active_at_title = us::engine::ram::career_active(rdram);
     }
     // The opening's page prompt is answered with A, once, when it stands there.
     if (c.answers_opening && c.dispatch_frame >= 0 && c.prompt_press_frame < 0) {
@@ -215,19 +351,15 @@ void steer(uint8_t* rdram, int frame) {
             c.prompt_press_frame = frame;
         }
     }
-    if (c.flag_a_at_event == 0xFF && c.week_seen[1] >= 0) {
+    if (c.flag_a_at_event == 0xFF && c.week_seen[event_step] >= 0) {
         c.flag_a_at_event = us::expansion::ram::career_flag_a(rdram);
     }
-    if (c.ending_frame < 0 && c.week_seen[closing_step - 1] >= 0) {
-        c.ending_frame = frame;
-        c.outcome_at_ending = us::expansion::ram::review_outcome(rdram);
-        c.career_active_at_ending = us::engine::ram::career_active(rdram);
+    if (c.outcome_at_review < 0 && c.week_seen[next_week_step] >= 0) {
+        c.outcome_at_review = us::expansion::ram::review_outcome(rdram);
     }
-    // At the ending's closing step, A every other frame until the closing text starts.
-    if (c.answers_opening && !c.random && c.week_seen[closing_step] >= 0 && c.week_seen[closing_step + 1] < 0 && (frame & 1) == 0) {
-        c.press = whole_game_practice_run::a_button;
-        c.closing_press_frame = frame;
-        c.cue_at_closing_press = us::frontend::ram::fe_stage(rdram);
+    if (c.date_at_week_menu < 0 && c.week_seen[week_menu_step] >= 0) {
+        c.date_at_week_menu = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x422));
+        c.week_menu_frame = frame;
     }
     if (c.back_at_title_frame < 0 && c.first_seen[0] >= 0 && ToDrill::on_title_menu(rdram)) {
         c.back_at_title_frame = frame;
@@ -278,10 +410,10 @@ std::string frames_text(const int* seen, size_t steps) {
 class WholeGameCareer : public WholeGameRun {
 protected:
     // The run from power-on with the career's controller script, until `stop` holds.
-    void run_career(GameRun& run, bool (*stop)(uint8_t*)) {
+    void run_career(GameRun& run, bool (*stop)(uint8_t*), int frame_limit = career_frame_limit) {
         run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
         run.stop_when = stop;
-        run.frame_limit = career_frame_limit;
+        run.frame_limit = frame_limit;
         run.before_frame = steer;
         run.extra_input = career_input;
         start(run, image().build());
@@ -329,16 +461,96 @@ TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenU
     EXPECT_GE(run.frame.load(), c.dispatch_frame + frames_after_dispatch) << "the run stopped early";
 }
 
-// A pressed at the opening's page prompt ends the opening, and the career's first week runs from
-// its stage dispatch to its review. The career's record holds no player (none was created on the
-// way in): its fatigue counter of 0 ends the career at the review (outcome 3), whose announcement
-// leads to the third ending's scene. A at its closing cue starts the closing text, after which the
-// career is left and the front end goes back to its title.
-TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACareerWithNoPlayerBackToTheTitle) {
+// An empty slot chosen on the slot screen leads to the player-creation flow. The script goes
+// through its eleven stages in order (and once back from the choice to the number), and the
+// summary's first answer commits the draft into the created-player record, which ends the flow's
+// screen with exit code 0: the career's start step, whose career starts as a new one (screen
+// selector 0) with its opening.
+TEST_F(WholeGameCareer, AnEmptySlotLeadsThroughThePlayerCreationFlowWhoseCommitStartsTheCreatedPlayersCareer) {
+    g_career = {};
+    GameRun run;
+    run_career(run, career_watched);
+
+    const CareerRun& c = g_career;
+    std::string seen = frames_text(c.stage_seen, creation_stages);
+    seen += " (presses by stage:";
+    for (const size_t n : c.creation_presses) {
+        seen += " " + std::to_string(n);
+    }
+    seen += ")";
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; stages first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    expect_in_order(c.stage_seen, creation_stages, "the creation flow", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (size_t stage = 0; stage < creation_stages; stage++) {
+        EXPECT_EQ(c.creation_presses[stage], creation_script[stage].size()) << "stage " << stage << "; " << seen;
+    }
+    ASSERT_GE(c.committed_frame, 0) << "the commit never led to the career's start step; " << seen;
+    ASSERT_EQ(c.record_at_commit.size(), us::created_player_record::size);
+    const auto half = [&](uint32_t offset) {
+        return static_cast<int16_t>((c.record_at_commit[offset] << 8) | c.record_at_commit[offset + 1]);
+    };
+    // The record's halfwords by the commit's rules, from the script's choices.
+    struct Field {
+        uint32_t offset;
+        int16_t value;
+        const char* why;
+    };
+    static const Field fields[] = {
+        {0x030, 6, "stage 0: group forward from item 0 goes to the group at 4, two rows down"},
+        {0x032, 0, "the class of stage-0 choices 0 to 13"},
+        {0x034, 12, "the picker: the second page's third column"},
+        {0x000, 'A', "text 1, one character a halfword"},
+        {0x002, 'G', "text 1's second character"},
+        {0x004, 0, "text 1 filled with the padding byte"},
+        {0x014, 'F', "text 2"},
+        {0x016, 0, "text 2 filled with the padding byte"},
+        {0x038, 2, "the variant"},
+        {0x036, 2, "the list item"},
+        {0x1C2, 2, "the list item again"},
+        {0x1C4, 1, "the list item's group (values 1 to 4)"},
+        {0x1C6, 1, "the group again"},
+        {0x1EC, 181 - 100, "the number, 175 + 1 + 5, less 100"},
+        {0x1BC, 0, "the commit's fixed values"},
+        {0x1BE, 8, "the commit's fixed values"},
+        {0x1C0, 0, "the commit's fixed values"},
+        {0x422, 1091, "the date code they give"},
+        {0x1CC, 2, "the commit's fixed value"},
+    };
+    for (const Field& f : fields) {
+        EXPECT_EQ(half(f.offset), f.value) << "+0x" << std::hex << f.offset << ": " << f.why;
+    }
+    // The number was kept in the draft when the choice went back to it.
+    EXPECT_EQ(c.number_on_return, 181);
+    // The choice 0: no 67 added to +0x1E6, 25 added to +0x1F2's draw; the fatigue counter's draw.
+    EXPECT_LT(half(0x1E6), 33);
+    EXPECT_GE(half(0x1F2), 25);
+    EXPECT_LT(half(0x1F2), 50);
+    EXPECT_GE(half(0x1CE), 100);
+    EXPECT_LT(half(0x1CE), 140);
+    // The career starts as a new one: match mode 5, its opening's page at its prompt.
+    EXPECT_EQ(c.kind_at_dispatch, 0);
+    EXPECT_EQ(c.mode_at_screen, 5);
+    EXPECT_EQ(c.opcode_at_page, synthetic_image::career::script_page_prompt);
+    EXPECT_EQ(c.script_at_page, synthetic_image::career::opening_script + 5);
+}
+
+bool first_week_menu_watched(uint8_t*) {
+    return g_career.week_menu_frame >= 0 && g_run->frame >= g_career.week_menu_frame + frames_at_week_menu;
+}
+
+// A pressed at the opening's page prompt ends the opening, and the created player's first week
+// runs from its stage dispatch through stage 0's question and the first report to its review,
+// which goes on (the player's fatigue counter is above 0), and on to the next week's start and its
+// menu, where the career is stored in its save entry. While the career's flag A stands from the
+// opening, no event is picked and the calendar stays on the opening's date.
+TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheCreatedPlayersFirstWeekGoesOnToItsMenu) {
     g_career = {};
     g_career.answers_opening = true;
     GameRun run;
-    run_career(run, back_at_title_watched);
+    run_career(run, first_week_menu_watched);
 
     const CareerRun& c = g_career;
     std::string seen = frames_text(c.week_seen, first_week_steps);
@@ -354,16 +566,47 @@ TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACar
     // The opening waits at its prompt: nothing of the week runs before A.
     EXPECT_GT(c.week_seen[0], c.prompt_press_frame) << "the week ran before A at the prompt";
     EXPECT_EQ(c.flag_a_at_event, 1) << "the opening leaves the career's flag A set";
-    EXPECT_EQ(c.outcome_at_ending, 3) << "a fatigue counter of 0 ends the career at the review";
-    EXPECT_EQ(c.career_active_at_ending, 1u) << "the ending's scene stands within the career";
-    // The closing text starts only at the closing cue, with A.
-    EXPECT_EQ(c.cue_at_closing_press, synthetic_image::career::cue_closing);
-    EXPECT_GT(c.week_seen[closing_step + 1], c.closing_press_frame - 2);
-    // Back at the title, after the kernel's exit step: the career is left.
-    ASSERT_GE(c.back_at_title_frame, 0) << "the front end never came back to its title" << scenes_text(run);
-    EXPECT_GT(c.back_at_title_frame, c.week_seen[first_week_steps - 1]);
+    EXPECT_EQ(c.outcome_at_review, 0) << "a created player's career goes on at its first review";
+    EXPECT_EQ(c.date_at_week_menu, 1091) << "the calendar moves while the career's flag A stands";
+    EXPECT_GE(run.frame.load(), c.week_menu_frame + frames_at_week_menu) << "the run stopped early";
+}
+
+bool quit_to_title_watched(uint8_t*) {
+    return g_career.second_title_frame >= 0 && g_run->frame >= g_career.second_title_frame + frames_back_at_title;
+}
+
+// The created player's week menu: A on its first row takes the activity, whose text leads through
+// the week (its stage dispatch, report and review) to the menu again; down and A there take the
+// quit, whose question is answered with saving: the career is stored in its save entry (save item
+// 12, marked changed for the next write of the game's note to the pak) and left, back to the title.
+TEST_F(WholeGameCareer, TheWeeksMenuTakesAnActivityAndItsQuitStoresTheCareerInItsSaveEntryBackToTheTitle) {
+    g_career = {};
+    g_career.answers_opening = true;
+    g_career.plays_week_menu = true;
+    GameRun run;
+    run_career(run, quit_to_title_watched);
+
+    const CareerRun& c = g_career;
+    const std::string seen = "menus " + std::to_string(c.menu_visits) + ", activity at " + std::to_string(c.activity_frame) +
+                             ", quit at " + std::to_string(c.quit_frame) + "-" + std::to_string(c.quit_end_frame) +
+                             ", title again at " + std::to_string(c.second_title_frame) + "; week steps:" +
+                             frames_text(c.week_seen, first_week_steps);
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; " << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_GE(c.menu_visits, 2) << seen << scenes_text(run);
+    ASSERT_GE(c.activity_frame, 0) << seen;
+    ASSERT_GE(c.quit_frame, c.activity_frame) << seen;
+    // The activity is a text of the week: the fatigue counter goes down by one (it is 3 or more).
+    ASSERT_GE(c.fatigue_at_menu[0], 3);
+    EXPECT_EQ(c.fatigue_at_menu[1], c.fatigue_at_menu[0] - 1);
+    // Stored and left: slot 0's entry is in use with a match count of 0, save item 12 is marked
+    // changed, and the career is no longer active.
+    ASSERT_GE(c.second_title_frame, 0) << "the quit never led back to the title; " << seen << scenes_text(run);
+    EXPECT_EQ(c.entry_in_use_at_title, 1);
+    EXPECT_EQ(c.entry_count_at_title, 0);
+    EXPECT_NE(c.changed_items_at_title & (1u << 12), 0u);
     EXPECT_EQ(c.career_active_at_title, 0u);
-    EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
+    EXPECT_GE(run.frame.load(), c.second_title_frame + frames_back_at_title) << "the run stopped early";
 }
 
 bool week_menu_watched(uint8_t*) {
@@ -404,7 +647,7 @@ TEST_F(WholeGameCareer, CRightOnTheSlotScreenMakesARandomPlayerWhoseCareerStarts
 
 // The career played at random, for the soak (`scripts/soak --career N`): the title's career item
 // taken as above, then every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED)
-// among A, B, Start, the D-pad and none, on every screen the career shows, until the front end is
+// among A (twice as likely), B, Start, the D-pad, C-right and none, on every screen the career shows, until the front end is
 // back at its title. The run must come back within its frame limit with no error and no fatal end,
 // through the career's way in in order and out of the career. Without a seed the test is skipped;
 // its last line says how the run ended.
@@ -420,7 +663,7 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
     g_career.seed = seed;
     GameRun run;
     run.count_start = soak_mix::mix(seed ^ 0xCA4EE4u);
-    run.frame_limit = 8000;
+    run.frame_limit = 24000;
     run.stop_scene = synthetic_friendly_run::scene_match_world;
     run.stop_when = back_at_title_watched;
     run.before_frame = steer;
@@ -448,7 +691,8 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
         message = "back at the title before the slot screen";
     } else if (c.back_at_title_frame < 0) {
         ended = "frame-limit";
-        message = "not back at the title";
+        message = "not back at the title (creation stage " + std::to_string(c.last_stage) + ", week steps" +
+                  frames_text(c.week_seen, first_week_steps) + ")";
     } else if (c.career_active_at_title != 0) {
         ended = "invariant";
         message = "back at the title with the career still active";

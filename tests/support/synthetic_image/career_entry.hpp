@@ -7,6 +7,7 @@
 // START there leads to the created-player slot screen, whose exits lead back to the title or on to
 // the kernel's start step of the career, which sets match mode 5, loads the career's sections and
 // data blocks from the ROM and enters the career's main screen.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -32,9 +33,9 @@ inline void put_career_title_exit(support::RomBuilder& rom) {
 // The start screen's exit table (the front-end kernel's data, 0x801E5420): START's exit 1 goes to
 // the kernel's go-to step of the slot screen. The slot screen's (0x801E5428): exit 0, back, goes to
 // the kernel's exit step that restarts the front end at its title; exit 1, a player loaded from a
-// used slot or made at random, goes to the career's start step; so does exit 2, an empty slot
-// chosen, which starts a new career whose record holds no player (the image has no creation flow's
-// data yet: the synthetic image's choice).
+// used slot or made at random, goes to the career's start step; exit 2, an empty slot chosen,
+// goes to the kernel's start step of the player-creation flow, whose commit leads on to the
+// career's start step (synthetic_image/creation_flow.hpp).
 inline constexpr uint32_t start_screen_exits = 0x801E5420, slot_screen_exits = 0x801E5428;
 inline constexpr uint32_t start_exit = 1, slot_exit_back = 0, slot_exit_player = 1, slot_exit_new = 2;
 inline void put_start_and_slot_screen_exits(support::RomBuilder& rom) {
@@ -45,7 +46,7 @@ inline void put_start_and_slot_screen_exits(support::RomBuilder& rom) {
     exit(start_screen_exits, start_exit, ffn::step_expansion_enter_b);
     exit(slot_screen_exits, slot_exit_back, ffn::step_expansion_exit_restart);
     exit(slot_screen_exits, slot_exit_player, ffn::step_expansion_entry_c);
-    exit(slot_screen_exits, slot_exit_new, ffn::step_expansion_entry_c);
+    exit(slot_screen_exits, slot_exit_new, ffn::step_expansion_entry_d);
 }
 
 // The slot screen's game data (section 65's): its three items in one column (slot 0, slot 1, the
@@ -142,11 +143,15 @@ inline void put_level_curve(support::RomBuilder& rom) {
 
 // The script variable address table (section 62's data): variable n (721 of them) is the halfword
 // at 0x80718000 + 2n, in expansion memory below the image's zero block that nothing else of the
-// image or the game uses (the synthetic image's choice).
+// image or the game uses, but for variable 531, the career record's last answer, which the texts
+// that ask a question set (the synthetic image's choice).
 inline constexpr uint32_t script_variable_count = 721, script_variable_block = 0x80718000;
+inline constexpr uint16_t answer_variable = 531;
+inline constexpr uint32_t last_answer = 0x8012BB3E;
 inline void put_script_variables(support::RomBuilder& rom) {
     for (uint32_t n = 0; n < script_variable_count; n++) {
-        rom.put_u32(in_section(career_section, us::expansion::ram::script_variables + 4 * n), script_variable_block + 2 * n);
+        rom.put_u32(in_section(career_section, us::expansion::ram::script_variables + 4 * n),
+                    n == answer_variable ? last_answer : script_variable_block + 2 * n);
     }
 }
 
@@ -180,12 +185,37 @@ inline void put_week_end_scripts(support::RomBuilder& rom) {
     }
 }
 
+// Every text of data block a's table of career texts, one word each from the first (action 98's)
+// to the last (date 3084's): the week's events, reports, notes, answers and refusals, each the
+// return that ends it at once unless a builder after this one writes it (the synthetic image's
+// choice: the career's texts only tell, and a run goes on past each).
+inline constexpr uint32_t career_texts_written_elsewhere[] = {
+    0x8042E148, 0x8042E14C, 0x8042E15C, 0x8042E160, us::expansion::ram::special_week_script,
+    0x8042E180, 0x8042E19C, 0x8042E1A0, 0x8042E1A4, 0x8042E1A8, 0x8042E1B4, 0x8042E200,
+    us::expansion::ram::special_item_text, 0x8042E25C, 0x8042E260, 0x8042E264};
+inline void put_career_texts(support::RomBuilder& rom) {
+    namespace xram = us::expansion::ram;
+    for (uint32_t script = xram::action_98_text; script <= xram::date_3084_script; script += 4) {
+        if (std::find(std::begin(career_texts_written_elsewhere), std::end(career_texts_written_elsewhere), script) ==
+            std::end(career_texts_written_elsewhere)) {
+            rom.put(data_a_rom + (script - data_a_vram), {script_return});
+        }
+    }
+}
+
 // The week's start text (data block a) is the return that ends it at once; the week menu's text
 // is one page, a text of one character and the page's prompt that waits for A, then the return (the
 // synthetic image's choice: the image has no menu lists yet, so a run rests at the menu's text).
+// The stage question, the week's two reports (the first week's and a later one's) and the next
+// week's text are returns that end at once as well (the synthetic image's choice: stage 0's question
+// is answered before it is asked, and the texts only tell).
 inline constexpr uint32_t week_start_script = 0x8042E15C, week_menu_script = 0x8042E160;
+inline constexpr uint32_t week_told_scripts[] = {0x8042E25C, 0x8042E260, 0x8042E264, 0x8042E180};
 inline void put_week_scripts(support::RomBuilder& rom) {
     rom.put(data_a_rom + (week_start_script - data_a_vram), {script_return});
+    for (const uint32_t script : week_told_scripts) {
+        rom.put(data_a_rom + (script - data_a_vram), {script_return});
+    }
     rom.put(data_a_rom + (week_menu_script - data_a_vram), {script_text, 'W', 0xFF, 0x11, script_page_prompt, script_return});
 }
 

@@ -15,6 +15,8 @@
 #include "synthetic_image/eight_item_menu.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/career_entry.hpp"
+#include "synthetic_image/career_week_menu.hpp"
+#include "synthetic_image/creation_flow.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/cup_knockout.hpp"
 #include "synthetic_image/group_cup.hpp"
@@ -203,6 +205,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_browse_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_edit_player_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_screens),
+    SYNTHETIC_IMAGE_BUILDER(career::put_career_texts),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
     SYNTHETIC_IMAGE_BUILDER(career::put_start_and_slot_screen_exits),
     SYNTHETIC_IMAGE_BUILDER(career::put_slot_screen_tables),
@@ -217,6 +220,15 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career::put_week_scripts),
     SYNTHETIC_IMAGE_BUILDER(career::put_ending_c_scene),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_screen_exits),
+    SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_lists),
+    SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_texts),
+    SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_sprites),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_creation_exits),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_stage_table),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_stage0_tables),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_stage_handlers),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_text_stages),
+    SYNTHETIC_IMAGE_BUILDER(creation::put_creation_sprites),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_resume_menu_exits),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_display_scripts),

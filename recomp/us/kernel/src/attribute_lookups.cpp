@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t team114 = 114;
 constexpr uint32_t player23 = 23;
+constexpr uint32_t special_teams_first = 106, special_teams_last = 108;
 constexpr uint32_t team114_record_size = 7;
 constexpr uint32_t attribute_nibbles = 2 * database_teams; // second kits follow at + 106
 
@@ -139,8 +140,11 @@ void get_database_player_attribute(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     uint32_t record = us::ram::player23_data;
-    if (player != player23) {
-        // Only the database teams have records here.
+    if (player != player23 && team >= special_teams_first && team <= special_teams_last) {
+        // The special teams' players share one record, as the player data lookup gives them (the
+        // creation screens' preview asks for team 106; past the database lies other memory).
+        record = us::ram::default_player_data;
+    } else if (player != player23) {
         r.require_index(team, database_teams, "database team");
         r.require_index(player, squad_members, "player index");
         record = us::ram::player_database.address_of(team * squad_members + player);

@@ -77,6 +77,33 @@ TEST_F(NameEntry, GridMoves) {
     }
 }
 
+// The search as the creation screens' text stages and the player edit's keyboard call it: the
+// grid, the start cell, the stop cell (looked at last), the step, and the upper and lower bound on
+// the stack, a step past one bound going on from the other.
+TEST_F(NameEntry, GridSearchTakesItsStartStopStepAndBounds) {
+    struct Case {
+        std::vector<int> used;
+        int16_t start, stop, step;
+        int32_t upper, lower;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {{6}, 4, 7, 1, 7, 4, 6},   // along a row
+        {{7}, 4, 7, 1, 7, 4, 7},   // the stop cell is looked at too
+        {{}, 4, 7, 1, 7, 4, -1},   // nothing but blanks up to the stop cell
+        {{4}, 6, 5, 1, 7, 4, 4},   // past the upper bound the search goes on from the lower
+        {{7}, 5, 6, -1, 7, 4, 7},  // and below the lower from the upper
+        {{9}, 1, 9, 4, 9, 1, 9},   // down a column
+        {{1}, 5, 9, -4, 9, 1, 1},  // up a column, on from its top
+        {{10}, 5, 9, -4, 9, 1, -1}, // a used cell of another column is not met
+    };
+    for (const Case& k : cases) {
+        set_grid(k.used);
+        EXPECT_EQ(run<int16_t>(fn::find_char_grid_cell, grid, k.start, k.stop, k.step, k.upper, k.lower), k.expected)
+            << "from " << k.start << " to " << k.stop << " by " << k.step;
+    }
+}
+
 TEST_F(NameEntry, TwoByteGridStepsByTwoAndComparesBothHalves) {
     set_grid({});
     put_u8(grid + 4, 1);

@@ -16,7 +16,7 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t database = 0x801C2200;
+constexpr uint32_t database = us::ram::player_database.addr;
 constexpr uint32_t record_addr = 0x80300000;
 constexpr uint32_t table_addr = 0x80300100;
 
@@ -124,7 +124,16 @@ TEST_F(AttributeLookups, DatabasePlayersAndPlayer23) {
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 23, 15), 33u);
     EXPECT_EQ(run(fn::get_database_player_attribute, 200, 23, 14), 177u);
 
-    EXPECT_FATAL(run(fn::get_database_player_attribute, 106, 3, 14), 1, "get_database_player_attribute");
+    // Teams 106 to 108 (the special players) read their one record, whatever the index; a team
+    // past them that is no database team still has no record here.
+    put_u8(us::ram::default_player_data + 0x2D, 66);
+    put_u8(us::ram::default_player_data + 0x2E, 44);
+    for (const uint8_t special : {106, 107, 108}) {
+        EXPECT_EQ(run(fn::get_database_player_attribute, special, 3, 14), 166u) << int(special);
+        EXPECT_EQ(run(fn::get_database_player_attribute, special, 0, 15), 44u) << int(special);
+        EXPECT_EQ(run(fn::get_attribute_or_standard, special, 0, 15), 50u) << int(special);
+    }
+    EXPECT_FATAL(run(fn::get_database_player_attribute, 109, 3, 14), 1, "get_database_player_attribute");
     EXPECT_FATAL(run(fn::get_database_player_attribute, 5, 22, 14), 1, "get_database_player_attribute");
 }
 

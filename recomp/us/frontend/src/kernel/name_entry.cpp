@@ -60,66 +60,79 @@ struct grid {
     int16_t row_start(int16_t cell) const { return static_cast<int16_t>(columns() * r.div(cell, columns())); }
     int16_t row_end(int16_t cell) const { return static_cast<int16_t>(row_start(cell) + columns() - step()); }
     int16_t cells() const { return static_cast<int16_t>(columns() * rows()); }
-    // One search step from `cell` in `direction`, wrapping within the row or the column.
-    int16_t next(int8_t direction, int16_t cell, int16_t origin) const {
-        switch (direction) {
-        case dir_left:
-            return cell - step() < row_start(origin) ? row_end(origin) : static_cast<int16_t>(cell - step());
-        case dir_right:
-            return cell + step() > row_end(origin) ? row_start(origin) : static_cast<int16_t>(cell + step());
-        case dir_up:
-            return cell - columns() < 0 ? static_cast<int16_t>(cell - columns() + cells())
-                                        : static_cast<int16_t>(cell - columns());
-        default:
-            return cell + columns() >= cells() ? static_cast<int16_t>(cell + columns() - cells())
-                                               : static_cast<int16_t>(cell + columns());
-        }
-    }
 };
 
-// Arguments: direction, the first cell looked at, the cell the move started from, the grid.
+// Arguments: the grid, the first cell looked at, the cell the search stops at (looked at last),
+// the step (signed), and on the stack the upper and the lower cell bound: a step past one bound
+// goes on from the other.
 void find_char_grid_cell(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_char_grid_cell);
-    const auto [direction, start, origin, record] = r.args<int8_t, int16_t, int16_t, uint32_t>();
+    const auto [record, start, stop, step, upper, lower] =
+        r.args<uint32_t, int16_t, int16_t, int16_t, int32_t, int32_t>();
     const grid g{r, record};
-    for (int16_t cell = start; cell != origin; cell = g.next(direction, cell, origin)) {
-        if (!g.blank(cell)) {
-            r.ret(cell);
+    // A search whose step never meets the stop cell ends once it has looked at every cell.
+    const int32_t limit = g.cells() + 1;
+    int32_t cell = start;
+    for (int32_t looked = 0; looked < limit; looked++) {
+        if (!g.blank(static_cast<int16_t>(cell))) {
+            r.ret(static_cast<int16_t>(cell));
             return;
+        }
+        if (cell == stop) {
+            break;
+        }
+        cell += step;
+        if (cell > upper) {
+            cell = lower;
+        } else if (cell < lower) {
+            cell = upper;
         }
     }
     r.ret(int16_t{-1});
 }
 
+// The search looks at every cell of the row (left, right) or the column (up, down) but the one
+// the move starts from, in the move's direction and wrapping around: it stops at the cell that
+// comes just before the start's in that order.
 void move_char_grid_cursor(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::move_char_grid_cursor);
     const auto [direction, cell, record] = r.args<int8_t, int16_t, uint32_t>();
     const grid g{r, record};
-    const int16_t row = static_cast<int16_t>(r.div(cell, g.columns()));
-    int16_t start = 0;
+    const int16_t columns = g.columns();
+    const int16_t row = static_cast<int16_t>(r.div(cell, columns));
+    const int16_t top = static_cast<int16_t>(cell - columns * row);
+    const int16_t bottom = static_cast<int16_t>(top + columns * (g.rows() - 1));
+    int16_t step = 0, upper = 0, lower = 0;
     switch (direction) {
     case dir_left:
     case dir_right:
-        start = g.next(direction, cell, cell);
+        step = direction == dir_left ? static_cast<int16_t>(-g.step()) : g.step();
+        upper = g.row_end(cell);
+        lower = g.row_start(cell);
         break;
     case dir_up:
-        if (row == 0) {
-            r.ret(int16_t{-1});
-            return;
-        }
-        start = static_cast<int16_t>(cell - g.columns());
-        break;
     case dir_down:
-        if (row == g.rows() - 1) {
+        if (row == (direction == dir_up ? 0 : g.rows() - 1)) {
             r.ret(int16_t{-1});
             return;
         }
-        start = static_cast<int16_t>(cell + g.columns());
+        step = direction == dir_up ? static_cast<int16_t>(-columns) : columns;
+        upper = bottom;
+        lower = top;
         break;
     default:
         r.fatal("direction %d", direction);
     }
-    r.ret(r.call<int16_t>(fn::find_char_grid_cell, direction, start, cell, record));
+    const auto wrapped = [&](int32_t c) {
+        return static_cast<int16_t>(c > upper ? lower : c < lower ? upper : c);
+    };
+    const int16_t start = wrapped(cell + step);
+    if (start == cell) {
+        r.ret(int16_t{-1}); // the row or column has no other cell
+        return;
+    }
+    r.ret(r.call<int16_t>(fn::find_char_grid_cell, record, start, wrapped(cell - step), step, int32_t{upper},
+                          int32_t{lower}));
 }
 
 void char_grid_table_index(uint8_t* rdram, recomp_context* ctx) {

@@ -168,19 +168,10 @@ void enter_keyboard_key(uint8_t* rdram, recomp_context* ctx) {
     const auto column = static_cast<int16_t>(r.rem(int32_t{key}, int32_t{per_row}));
     const auto last = static_cast<int16_t>(column + per_row * (g.rows() - 1));
     const auto step = static_cast<int16_t>(direction == dir_down ? per_row : -per_row);
-    const auto cells = static_cast<int16_t>(per_row * g.rows());
     const int16_t from = direction == dir_down ? column : last;
     const int16_t to = direction == dir_down ? last : column;
-    // The kernel's search looks at each key from its start up to the key it was given as the
-    // move's origin: one key at a time, with the next key of the column as the origin.
-    for (int16_t k = from;; k = static_cast<int16_t>(k + step)) {
-        const auto next = static_cast<int16_t>((k + step + cells) % cells);
-        const int16_t found = r.call<int16_t>(frontend::fn::find_char_grid_cell, direction, k, next, grid_address);
-        if (found != -1 || k == to) {
-            r.ret(found);
-            return;
-        }
-    }
+    r.ret(r.call<int16_t>(frontend::fn::find_char_grid_cell, grid_address, from, to, step, int32_t{last},
+                          int32_t{column}));
 }
 
 void store_name_buffer(uint8_t* rdram, recomp_context* ctx) {
