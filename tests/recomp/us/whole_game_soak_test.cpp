@@ -212,6 +212,7 @@ struct BreakState {
     BreakScreen screen = BreakScreen::none;
     int screen_frames = 0;             // frame sequences on the screen so far
     uint16_t buttons = 0;              // controller 0's buttons for the next frame
+    bool side_1_computers = false;     // the computer's team manager takes side 1's menu presses
     bool exchanged = false;            // the line-up changed in this break
     std::vector<uint8_t> lineup;       // side 0's line-up when the team set-up screen was entered
     std::vector<uint8_t> lineup_after; // and when it was left
@@ -341,12 +342,15 @@ bool plays(int controller) {
 // rare START alone, the viewer held a match for thousands of frames, its clock stopped). In a
 // break of the match for team changes the player presses what the break's own player gives
 // (`play_the_break`).
-// In a break for team changes a controller whose side the computer plays is left at rest: the
+// In a break for team changes the second controller is left at rest while the computer's team
+// manager presses for side 1 (no controller works the side, as its control byte says): the
 // pre-match menu reads each side's menu input from its controller's record whoever manages the
 // side, so the script's A there would confirm the computer's side before its manager has made its
-// changes (a confirmed side's cursor no longer moves).
+// changes (a confirmed side's cursor no longer moves). In the computer-only set-up the side counts
+// as worked by a controller, no manager presses for it, and the second controller confirms it.
 bool rests_in_a_break(int controller, uint16_t& buttons, float& x, float& y) {
-    if (g_run == nullptr || controller != 1 || plays(controller) || g_soak.at_break.screen == BreakScreen::none) {
+    if (g_run == nullptr || controller != 1 || plays(controller) || g_soak.at_break.screen == BreakScreen::none ||
+        !g_soak.at_break.side_1_computers) {
         return false;
     }
     buttons = 0;
@@ -1240,6 +1244,7 @@ uint16_t team_tactics_marking(uint8_t* rdram) {
 void play_the_break(uint8_t* rdram) {
     BreakState& at = g_soak.at_break;
     constexpr uint32_t substitutions_made_offset = 0x09;
+    at.side_1_computers = recomp::load_u8(rdram, us::frontend::ram::controller_use_bytes + us::frontend::ram::controller_use_stride) == 0;
     at.substitutions_made =
         us::team_record(rdram, us::ram::team_records.address_of(0), "soak").byte(substitutions_made_offset);
     // Between the screens' own steps the front end runs its kernel's (loads, waits, fades): the
