@@ -2114,6 +2114,78 @@ TEST_F(WholeGameSoak, TwoTeamsAndTacticsChosenOnTheFrontEndsScreensPlayTheirStra
     }
 }
 
+// Each side's kit from its team's colour codes: on the team selection each side that changes its
+// team takes the kit that keeps its colours from clashing with the other side's (its second when
+// its first colours clash with the colours the other side shows and its second do not), and the
+// match set-up carries the sides' kits into their team records. Two friendlies whose sides step
+// to their categories' teams: teams whose first colour codes, 5 and 6, are a clashing pair of the
+// kernel's tests, and teams whose codes do not clash. In the first frame of play the kit bit of each team record (0x200 of +0xEA8) is the
+// side's stored kit choice; the colours the two sides show do not clash; and a side wears its
+// second kit exactly when the two first colour sets clash, one side then and the other in its
+// first. Before, every team's codes were 0 and no side ever changed its kit.
+bool colour_codes_clash(uint8_t a, uint8_t b) {
+    const auto pair = [a, b](uint8_t x, uint8_t y) { return (a == x && b == y) || (a == y && b == x); };
+    return a == b || pair(9, 0) || pair(9, 3) || pair(5, 6) || pair(0, 7) || pair(0, 8);
+}
+struct KitsSeen {
+    bool seen = false;
+    uint8_t team[2] = {0, 0};
+    bool second_kit[2] = {false, false};
+    uint8_t stored_choice[2] = {0, 0};
+};
+KitsSeen g_kits;
+void kits_at_kick_off(uint8_t* rdram) {
+    namespace goal_run = whole_game_goal_run;
+    goal_run::clear_steering();
+    const goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
+    if (g_kits.seen || now.scene != scene_match_frame || now.play_phase != whole_game_run::kick_off_phase) {
+        return;
+    }
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "soak");
+        g_kits.team[side] = t.team_id();
+        g_kits.second_kit[side] = (t.match_word() & 0x200) != 0;
+        g_kits.stored_choice[side] = recomp::load_u8(rdram, us::frontend::ram::second_colour_bytes + side);
+    }
+    g_kits.seen = true;
+    g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+}
+TEST_F(WholeGameSoak, EachSideWearsTheKitOfItsTeamThatDoesNotClashWithTheOthers) {
+    namespace tc = synthetic_image::team_choice;
+    struct Row {
+        const char* name;
+        std::array<uint8_t, 2> categories;
+        bool first_colours_clash;
+    };
+    const Row rows[] = {{"first colours a clashing pair", std::array<uint8_t, 2>{1, 4}, true},
+                        {"first colours apart", chosen_categories, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_kits = {};
+        g_steered_team_categories = row.categories;
+        GameRun run;
+        play_steered(run, MatchSetUp::one_player, kits_at_kick_off);
+        g_steered_team_categories.reset();
+        ASSERT_FALSE(HasFatalFailure());
+        const KitsSeen& seen = g_kits;
+        ASSERT_TRUE(seen.seen) << "no kick-off";
+        for (uint32_t side = 0; side < 2; side++) {
+            const uint8_t want = tc::category_team(row.categories[side]);
+            EXPECT_EQ(seen.team[side], want) << "side " << side;
+            EXPECT_EQ(seen.second_kit[side], seen.stored_choice[side] != 0) << "side " << side << "'s kit bit";
+        }
+        const auto shown = [&seen](uint32_t side) {
+            return seen.second_kit[side] ? tc::second_colour_code(seen.team[side]) : tc::first_colour_code(seen.team[side]);
+        };
+        ASSERT_EQ(colour_codes_clash(tc::first_colour_code(seen.team[0]), tc::first_colour_code(seen.team[1])),
+                  row.first_colours_clash);
+        EXPECT_FALSE(colour_codes_clash(shown(0), shown(1)))
+            << "colours " << int{shown(0)} << " and " << int{shown(1)} << " shown";
+        EXPECT_EQ(int{seen.second_kit[0]} + int{seen.second_kit[1]}, row.first_colours_clash ? 1 : 0)
+            << "sides in their second kits: " << seen.second_kit[0] << ", " << seen.second_kit[1];
+    }
+}
+
 // The computer side's review of its team in a break of a running match: in the second half, once
 // the computer's side 1 leads or trails by two goals, side 0's player asks for a break and, on the
 // pre-match menu, takes the team tactics screen and then the match. Side 1 is the computer's in the

@@ -344,7 +344,11 @@ inline void put_match_world_handlers(support::RomBuilder& rom) {
 // walked the length of the pitch to take each free kick and corner. The rows end where the
 // controller set-ups' team pointer tables begin (0x8007D980): the teams past the 109 rows that
 // fit before them have no default order of their own (a row for each of the 114 teams ran over
-// the control lists of every set-up but the friendly's, which were then squad bytes).
+// the control lists of every set-up but the friendly's, which were then squad bytes). Likewise the
+// set-up entries end where the kernel's colour-code table begins (0x801E51B0): the two teams past
+// the 112 entries that fit before it have none (an entry for each of the 114 teams wrote over the
+// first six teams' colour codes).
+inline constexpr uint32_t setup_entry_rows = (us::frontend::ram::team_colour_codes - us::scene3d::ram::team_setup_entries) / 6;
 inline constexpr uint32_t squad_order_rows = (us::scene3d::ram::team_pointer_tables[0] - us::ram::default_squad_order) /
                                              us::squad_members;
 inline constexpr uint8_t free_kick_taker_slot = 9, corner_taker_slots[2] = {10, 7}, penalty_taker_slot = 9;
@@ -360,7 +364,9 @@ inline void put_team_setup_entries(support::RomBuilder& rom) {
         if (id < squad_order_rows) {
             rom.put(in_main(us::ram::default_squad_order + us::squad_members * id), order);
         }
-        rom.put(in_section(17, us::scene3d::ram::team_setup_entries + 6 * id), entry);
+        if (id < setup_entry_rows) {
+            rom.put(in_section(17, us::scene3d::ram::team_setup_entries + 6 * id), entry);
+        }
     }
 }
 

@@ -275,6 +275,25 @@ inline void put_strategy_weights(support::RomBuilder& rom) {
     put_s8(fram::strategy_second_ahead, {10, 30, 40, 50});
 }
 
+// Each team's two colour codes (the front-end kernel's table, two bytes a team up to the kernel's
+// data that follows it; the synthetic image's choice): the first set's code is the team id's last
+// decimal digit, the second's five on from it. A team's two codes never clash with each other (no
+// pair of the kernel's clash tests is five apart), so when a side's first colours clash with the
+// other side's, as between two teams of one last digit or a team against itself, its second
+// colours do not, and the side deciding its kit wears its second one. Left empty, every team had
+// the code 0 for both sets, and no side ever changed its kit.
+inline constexpr uint32_t coloured_teams = 112;
+inline constexpr uint8_t first_colour_code(uint32_t id) { return static_cast<uint8_t>(id % 10); }
+inline constexpr uint8_t second_colour_code(uint32_t id) { return static_cast<uint8_t>((id % 10 + 5) % 10); }
+inline void put_team_colour_codes(support::RomBuilder& rom) {
+    std::vector<uint8_t> codes;
+    for (uint32_t id = 0; id < coloured_teams; id++) {
+        codes.push_back(first_colour_code(id));
+        codes.push_back(second_colour_code(id));
+    }
+    rom.put(in_section(synthetic_image::front_end_kernel, us::frontend::ram::team_colour_codes), codes);
+}
+
 inline void put_team_choice(support::RomBuilder& rom) {
     put_team_list(rom);
     put_team_selection_handlers(rom);
@@ -284,6 +303,7 @@ inline void put_team_choice(support::RomBuilder& rom) {
     put_tactic_change_windows(rom);
     put_computer_menu_scripts(rom);
     put_strategy_weights(rom);
+    put_team_colour_codes(rom);
 }
 
 } // namespace synthetic_image::team_choice
