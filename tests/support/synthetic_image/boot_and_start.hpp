@@ -41,6 +41,19 @@ constexpr uint32_t mode_origin = 0x280;
 constexpr uint32_t model_table = us::scene3d::ram::model_table;
 constexpr uint32_t scene_handler_table = us::kernel::ram::scene_handlers.addr;
 
+// The variant patches of sections 18 and 59, which the front end's loaders run in the first two
+// data variants: every target word a scratch word.
+inline void put_variant_patch_targets_18_59(support::RomBuilder& rom) {
+    for (const auto& [section, targets, count] :
+         {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
+          std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
+        const us::section_row& patches = us::section(section);
+        for (uint32_t i = 0; i < count; i++) {
+            rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
+        }
+    }
+}
+
 inline void put_boot_data(support::RomBuilder& rom) {
     namespace kfn = us::kernel::fn;
     // Entry 2 of the 80-byte video mode table: the low-resolution NTSC mode.
@@ -68,15 +81,7 @@ inline void put_boot_data(support::RomBuilder& rom) {
         rom.put_u32(list_rom, file_list_end);
         rom.put_u32(list_rom + 4, patch_scratch);
     }
-    // The variant patches of sections 18 and 59: every target word a scratch word.
-    for (const auto& [section, targets, count] :
-         {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
-          std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
-        const us::section_row& patches = us::section(section);
-        for (uint32_t i = 0; i < count; i++) {
-            rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
-        }
-    }
+    put_variant_patch_targets_18_59(rom);
 }
 
 // The model table of an image that holds no model (the boot's alone): its first entry is the end

@@ -11,6 +11,7 @@
 #include "section_boot.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -365,7 +366,8 @@ namespace {
 // shares with section 19, its handler table read from the loaded data.
 class PakMenuSection : public us_test::SectionBootTest {
 protected:
-    support::RoutineStub variant_setup{fn::run_variant_patches_s18};
+    // The image's targets of the variant patches that the front-end kernel's loader runs.
+    PakMenuSection() { synthetic_image::put_variant_patch_targets_18_59(rom); }
 };
 
 TEST_F(PakMenuSection, LoadedFromTheRomItsHandlerTableDrivesTheMenuUntilTheSlotIsReused) {
@@ -374,7 +376,8 @@ TEST_F(PakMenuSection, LoadedFromTheRomItsHandlerTableDrivesTheMenuUntilTheSlotI
                         (code == confirm ? fn::pak_menu_confirm : fn::pak_menu_ignore).addr.vram);
     }
     install_rom();
-    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    // The game's start clears the game state: the first data variant, as the front end loads.
+    run(fn::init_game_state);
     run(fn::load_overlay_17);
     fill_rdram(ram::intro_screen_byte.addr, 0xAA, 0x30);
     run(fn::load_overlay_21);

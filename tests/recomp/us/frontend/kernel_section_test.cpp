@@ -2,7 +2,11 @@
 // loader, its routines found through the overlay tracker, its data read from the loaded image.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "section_boot.hpp"
+#include "synthetic_image/boot_and_start.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/fe_task.hpp"
 
 namespace {
@@ -11,25 +15,35 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr recomp::fn_addr first_step{0x80370040};
+// The first data variant's block of section 18 (its ROM start), which the loader copies over the
+// section's set-up code, and a word the test marks in it.
+constexpr uint32_t first_variant_block_18 = 0x317040, block_word = 0x100, block_mark = 0x5EC18D00;
 
 class KernelSection : public us_test::SectionBootTest {
 protected:
-    support::RoutineStub variant_setup{fn::run_variant_patches_s18};
+    KernelSection() {
+        // The image's targets of the variant patches that the loaders of sections 18 and 59 run.
+        synthetic_image::put_variant_patch_targets_18_59(rom);
+    }
+    // What the game's start leaves before the front end loads its kernel: the game state
+    // cleared, so the data variant is the first (only the data variant menu writes another).
+    void start_game() { run(fn::init_game_state); }
 };
 
 TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
     put_section_u32(us::front_end_kernel_section, ram::box_colour_table + 4, 0x10203040);
+    rom.put_u32(first_variant_block_18 + block_word, block_mark);
     install_rom();
     // What the task pool's range held before: the section's zero-fill clears it.
     fill_rdram(us::ram::fe_task_pool.addr, 0xAA, 0x100);
     put_u32(ram::fe_task_list_head.addr, us::ram::fe_task_pool.addr);
-    // Loaded section 18 patches by its ROM tables, which this ROM leaves empty: a data variant
-    // that patches nothing.
-    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    start_game();
 
     EXPECT_FALSE(callable(fn::run_fe_tasks));
     run(fn::load_overlay_17);
     ASSERT_TRUE(callable(fn::run_fe_tasks));
+    // Section 18 patched the kernel's words and its first data variant's block took its slot.
+    EXPECT_EQ(u32(fn::apply_variant_patches_s18.addr.vram + block_word), block_mark);
     EXPECT_TRUE(callable(fn::request_sound_24));
     EXPECT_EQ(recomp::loaded_section_address(us::front_end_kernel_section), us::section(17).vram);
     EXPECT_EQ(u32(us::ram::fe_task_pool.addr + 0x80), 0u);
@@ -61,23 +75,30 @@ TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
 
 TEST_F(KernelSection, ItsLoadersMakeTheLoadedSectionsRoutinesCallable) {
     install_rom();
-    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    start_game();
     run(fn::load_overlay_17);
     struct Case {
         recomp::fn_addr loader;
-        recomp::fn_addr routine;
+        std::vector<recomp::fn_addr> routines;
     };
+    // Sections 22 and 26 stay; section 59's code, which the loader runs at once, gives its slot
+    // to its first data variant's block.
     const Case cases[] = {
-        {fn::load_overlay_20, fn::decode_data_code},
-        {fn::load_overlays_22_26, fn::run_variant_patches_s59},
-        {fn::load_overlay_21, fn::start_pak_menu},
+        {fn::load_overlay_20, {fn::decode_data_code}},
+        {fn::load_overlays_22_26, {us::frontend::shared::fn::queue_screen_files, fn::set_nav_flag_a}},
+        {fn::load_overlay_21, {fn::start_pak_menu}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(callable(c.routine));
+        for (const recomp::fn_addr routine : c.routines) {
+            EXPECT_FALSE(callable(routine));
+        }
         run(c.loader);
-        EXPECT_TRUE(callable(c.routine));
+        for (const recomp::fn_addr routine : c.routines) {
+            EXPECT_TRUE(callable(routine));
+        }
         EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
     }
+    EXPECT_FALSE(callable(fn::run_variant_patches_s59));
 }
 
 } // namespace

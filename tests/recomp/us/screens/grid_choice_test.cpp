@@ -47,9 +47,12 @@ constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400;
 constexpr uint16_t c_down = 0x0004;
 
 // The place x of the four cells of a row and of their labels, and the limits (in rows) of the
-// descriptions in the data variant the harness boots (the other table scrolls nothing).
+// descriptions in the first data variant, the one the game's start leaves (the other variants'
+// table scrolls nothing).
 constexpr int16_t place_x[4] = {30, 100, 170, 240}, label_x[4] = {36, 106, 176, 246};
-constexpr uint8_t variant_limits[16] = {0, 2, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr uint8_t first_variant_limits[16] = {0, 2, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+// A data variant the data variant menu can choose, other than the first: it takes the other table.
+constexpr uint32_t third_variant = 2u << 30;
 
 // Record c: teams 10 + c and 50 + c; even cells show side 0 in the left half, odd ones in the
 // right; emblem indexes 60 + c and 80 + c, badges c and c + 1.
@@ -91,9 +94,9 @@ protected:
                       s47::fn::grid_choice_no_input_802c074c, s47::fn::grid_choice_no_input_802c0744,
                       s47::fn::grid_choice_no_input_802c074c, s47::fn::grid_choice_no_input_802c0744,
                       s47::fn::grid_choice_no_input_802c074c, s47::fn::grid_choice_no_input_802c0744});
-        put_section_bytes(s47::section, s47::ram::grid_limits, std::vector<uint8_t>(16, 0));
-        put_section_bytes(s47::section, s47::ram::grid_limits_variant,
-                          std::vector<uint8_t>(std::begin(variant_limits), std::end(variant_limits)));
+        put_section_bytes(s47::section, s47::ram::grid_limits,
+                          std::vector<uint8_t>(std::begin(first_variant_limits), std::end(first_variant_limits)));
+        put_section_bytes(s47::section, s47::ram::grid_limits_variant, std::vector<uint8_t>(16, 0));
         put_section_bytes(s47::section, s47::ram::grid_place_x.addr,
                           big_endian({place_x[0], place_x[1], place_x[2], place_x[3]}));
         put_section_bytes(s47::section, s47::ram::grid_label_x.addr,
@@ -159,11 +162,12 @@ TEST_F(GridChoiceScreen, StartCellGivesPageColumnAndTheTeamsOfItsRecord) {
     for (uint32_t w = 0; w < 3; w++)
         for (uint32_t k = 0; k < 4; k++)
             EXPECT_EQ(u16(us::expansion::ram::clip_windows + 16 * w + 2 * k), windows[w][k]) << w << " " << k;
-    // The data variant picks the limit table.
-    EXPECT_EQ(u32(s48::ram::scroll_limits_at.addr), s47::ram::grid_limits_variant);
-    put_u32(us::game_state_addr + 0x10, 0);
-    enter_screen();
+    // The data variant picks the limit table: the first variant's as the game starts, the other
+    // table in any other variant.
     EXPECT_EQ(u32(s48::ram::scroll_limits_at.addr), s47::ram::grid_limits);
+    put_u32(us::game_state_addr + 0x10, third_variant);
+    enter_screen();
+    EXPECT_EQ(u32(s48::ram::scroll_limits_at.addr), s47::ram::grid_limits_variant);
     EXPECT_EQ(u32(s48::ram::scroll_position_at.addr), scroll);
 }
 

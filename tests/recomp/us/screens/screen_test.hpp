@@ -257,7 +257,9 @@ protected:
             ASSERT_LE(us::section(n).rom_end, rom.bytes().size()) << "the image ends before section " << n;
         }
         install_rom();
-        put_u32(us::game_state_addr + 0x10, 2u << 30);
+        // The data variant stays the game's start's, the first (the game state's word as the
+        // start cleared it), so the loaders run the image's variant patches and copy its first
+        // data blocks over sections 58, 59 and 60, as in the whole game.
         put_u32(ram::scene_group_word.addr, 0);
         run(loader);
         for (size_t i = 0; i <= group_sections.size(); i++) {

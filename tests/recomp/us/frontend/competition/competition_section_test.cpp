@@ -9,6 +9,7 @@
 #include "section_boot.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/game_state.hpp"
 
@@ -19,6 +20,8 @@ namespace ram = us_test::ram;
 
 class CompetitionSection : public us_test::SectionBootTest {
 protected:
+    // The image's targets of the variant patches that the front-end kernel's loader runs.
+    CompetitionSection() { synthetic_image::put_variant_patch_targets_18_59(rom); }
     support::FatalThrowScope fatal_;
     support::RoutineStub category_{fn::get_mode_category};
 };
@@ -26,7 +29,8 @@ protected:
 TEST_F(CompetitionSection, LoadedFromTheRomItsTablesDriveTheSetUpUntilTheIntroTakesTheSlot) {
     put_section_bytes(19, ram::category_team_counts.addr, {16, 32, 48, 32, 16, 8, 8, 8, 2, 0});
     install_rom();
-    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    // The game's start clears the game state: the first data variant, as the front end loads.
+    run(fn::init_game_state);
     run(fn::load_overlay_17);
     run(fn::load_overlay_19);
     ASSERT_TRUE(callable(fn::set_team_count_by_category));
