@@ -20,6 +20,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
@@ -329,9 +330,17 @@ void steer_whole(uint8_t* rdram, int frame) {
     const bool fixtures = step == s44::fn::fixture_screen_frame.addr.vram;
     const bool standings = step == us::screens::s39::fn::standings_frame_step.addr.vram;
     const bool save_menu = step == us::screens::s40::fn::save_menu_frame_step.addr.vram;
+    // The fixture screen and the standings as they open: the entry effect's last frame hands over
+    // to the screen's own step, which reads that frame's buttons, so the friendly's script would
+    // confirm the screen there before the player saw it.
+    const us::fe_task screen_task(rdram, us::ram::fe_task_pool.address_of(1), "small league");
+    const uint32_t entered = screen_task.saved_step().get().vram;
+    const bool opening = step == us::engine::fn::screen_entry_wait_step.addr.vram &&
+                         (entered == s44::fn::fixture_screen_frame.addr.vram ||
+                          entered == us::screens::s39::fn::standings_frame_step.addr.vram);
     // From the mode choice's accept until he leaves the set-up his presses alone reach the game
     // (the friendly's script would confirm the set-up as it stands).
-    w.steering = title || choice || setup || w.to_setup || team_choice || fixtures || standings || save_menu;
+    w.steering = title || choice || setup || w.to_setup || team_choice || fixtures || opening || standings || save_menu;
     if (title && w.final_standings) {
         w.back_on_title = true;
         return;
