@@ -4,8 +4,9 @@
 // 27's eight-item menu, whose first item enters the path menu, whose second enters section 29's
 // edit-team player screen in browse mode, whose third and fourth enter the sound option and data
 // variant menus (both back to the eight-item menu), and whose other items lead back to the title
-// through the front end's restart; the path menu's back returns to the eight-item menu and its items lead back
-// to the title, and the browse screen's back stores the squads into the save image on its way back
+// through the front end's restart; the path menu's back returns to the eight-item menu, its first
+// item leads through player creation's code grid and team table, its other items lead back to the
+// title, and the browse screen's back stores the squads into the save image on its way back
 // to the title. The script's presses follow a list of screens, each press
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "us_common/teams.hpp"
 
 #include "synthetic_image/eight_item_menu.hpp"
+#include "synthetic_image/player_creation.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -38,7 +40,8 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt,
+                    code_grid, team_table, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -53,6 +56,8 @@ Screen screen_of(uint8_t* rdram) {
            : step == s27::fn::step_settings_screen.addr.vram ? Screen::settings
            : step == us::screens::s28::fn::second_path_menu_frame.addr.vram ? Screen::second_path_menu
            : step == us::screens::s28::fn::message_prompt_frame.addr.vram ? Screen::message_prompt
+           : step == s27::fn::code_grid_frame.addr.vram    ? Screen::code_grid
+           : step == s27::fn::team_table_frame.addr.vram   ? Screen::team_table
                                                            : Screen::other;
 }
 
@@ -99,6 +104,16 @@ struct MenuRun {
     // On the settings screen's first frame: its entry style; on the message prompt's: the match
     // mode and the screen-layer flags.
     std::vector<uint8_t> settings_style_on_entry, mode_on_prompt, layer_flags_on_prompt;
+    // On the code grid's first frame of each visit: the match mode, the screen-layer flags, the
+    // group's path, the cursor and how many positions can be chosen; on the first frame after it:
+    // the code byte of the player being made.
+    std::vector<uint8_t> mode_on_grid, layer_flags_on_grid, path_on_grid, grid_cursor_on_entry, grid_available_on_entry;
+    std::vector<uint8_t> code_leaving_grid;
+    // On the team table's first frame: its page count, page and cursor, and the group's path; on
+    // the first frame after it: the chosen team and the player's four team bytes.
+    std::vector<int> page_count_on_table, page_on_table, team_cursor_on_table, path_on_table;
+    std::vector<int> team_leaving_table;
+    std::vector<std::vector<uint8_t>> team_bytes_leaving_table;
 };
 MenuRun g_menu;
 
@@ -115,6 +130,10 @@ bool squads_in_save_slot0(uint8_t* rdram) {
     }
     return true;
 }
+
+// The player being made (a player record): its team bytes at +0x11 to +0x14.
+constexpr uint32_t player_made = us::ram::player23_data, team_bytes_at = 0x11;
+constexpr uint16_t d_right = 0x0100, r_button = 0x0010;
 
 // The settings screen's cursor on the page shown (page 0 as the screen opens).
 int r_settings_cursor(uint8_t* rdram) { return s27::ram::settings_item_cursor(rdram, 0, "settings cursor"); }
@@ -156,6 +175,34 @@ void steer(uint8_t* rdram, int frame) {
             m.mode_on_prompt.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_prompt.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
         }
+        if (screen == Screen::code_grid) {
+            m.mode_on_grid.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_grid.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+            m.path_on_grid.push_back(us::screens::s48::ram::group_r_path(rdram));
+            m.grid_cursor_on_entry.push_back(static_cast<uint8_t>(s27::ram::grid_cursor(rdram)));
+            uint8_t available = 0;
+            for (uint32_t k = 0; k < s27::ram::grid_available.count; k++) {
+                available += s27::ram::grid_available(rdram, k, "grid availability") == 1 ? 1 : 0;
+            }
+            m.grid_available_on_entry.push_back(available);
+        }
+        if (m.last_screen == Screen::code_grid) {
+            m.code_leaving_grid.push_back(us::screens::ram::shown_code(rdram));
+        }
+        if (screen == Screen::team_table) {
+            m.page_count_on_table.push_back(s27::ram::team_page_count(rdram));
+            m.page_on_table.push_back(s27::ram::team_page(rdram));
+            m.team_cursor_on_table.push_back(s27::ram::team_cursor(rdram));
+            m.path_on_table.push_back(us::screens::s48::ram::group_r_path(rdram));
+        }
+        if (m.last_screen == Screen::team_table) {
+            m.team_leaving_table.push_back(us::screens::ram::shown_squad_team_id(rdram));
+            std::vector<uint8_t> bytes;
+            for (uint32_t k = 0; k < 4; k++) {
+                bytes.push_back(recomp::load_u8(rdram, player_made + team_bytes_at + k));
+            }
+            m.team_bytes_leaving_table.push_back(bytes);
+        }
         if (screen == Screen::settings) {
             m.settings_style_on_entry.push_back(s27::ram::settings_entry_style(rdram));
         }
@@ -192,6 +239,8 @@ void steer(uint8_t* rdram, int frame) {
                            : screen == Screen::variant_menu ? s27::ram::variant_menu_cursor(rdram)
                            : screen == Screen::settings     ? r_settings_cursor(rdram)
                            : screen == Screen::second_path_menu ? us::screens::s28::ram::second_path_cursor(rdram).get()
+                           : screen == Screen::code_grid    ? s27::ram::grid_cursor(rdram)
+                           : screen == Screen::team_table   ? 8 * s27::ram::team_page(rdram) + s27::ram::team_cursor(rdram)
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -446,6 +495,58 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
     EXPECT_EQ(m.mode_on_prompt[0], m.mode_on_prompt[1]);
     EXPECT_EQ(m.layer_flags_on_prompt, (std::vector<uint8_t>{3, 3}));
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{6, 6, 7}));
+}
+
+// Player creation's first screens. The eight-item menu's first item and the path menu's first
+// item (path 0) enter the code grid in match mode 1 with screen-layer flags 3, its cursor on the
+// first position and all nine positions open; B there goes back to the path menu (the code byte
+// as it was), whose first item enters the grid again on its first position (the path menu cleared
+// the once bits). Down twice moves a row forward each time (positions 0, 2, 4) and A stores the
+// code of position 4 (6) and enters the team table: in match mode 1 twelve pages, the first
+// visit on page 4 at position 0. B there goes back to the grid, which now starts on the icon of
+// the code held (6 gives position 4); right steps to position 5, whose code (14) A stores on the
+// way to the team table again, its page and position kept. R turns to page 5, right moves to
+// position 1 and down switches the row (5); A stores team 5 x 8 + 5 = 45 with its four table
+// bytes and leaves for the eight-item menu, whose last item leads back to the title.
+TEST_F(WholeGameEightItemMenu, ItsFirstItemLeadsThroughTheCodeGridToTheTeamTableWhichStoresTheChosenTeam) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::a_button},
+        {Screen::code_grid, b_button},
+        {Screen::path_menu, wp::a_button},
+        {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::a_button},
+        {Screen::team_table, b_button},
+        {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+        {Screen::team_table, r_button}, {Screen::team_table, d_right}, {Screen::team_table, wp::d_down},
+        {Screen::team_table, wp::a_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.mode_on_grid.size(), 3u) << "three visits of the code grid";
+    for (size_t visit = 0; visit < 3; visit++) {
+        EXPECT_EQ(m.mode_on_grid[visit], 1) << "visit " << visit;
+        EXPECT_EQ(m.layer_flags_on_grid[visit], 3) << "visit " << visit;
+        EXPECT_EQ(m.path_on_grid[visit], 0) << "visit " << visit;
+        EXPECT_EQ(m.grid_available_on_entry[visit], 9) << "visit " << visit;
+    }
+    EXPECT_EQ(m.grid_cursor_on_entry, (std::vector<uint8_t>{0, 0, 4}));
+    ASSERT_EQ(m.code_leaving_grid.size(), 3u);
+    EXPECT_EQ(m.code_leaving_grid[1], 6) << "the code of position 4";
+    EXPECT_EQ(m.code_leaving_grid[2], 14) << "the code of position 5";
+    EXPECT_EQ(m.page_count_on_table, (std::vector<int>{12, 12}));
+    EXPECT_EQ(m.page_on_table, (std::vector<int>{4, 4}));
+    EXPECT_EQ(m.team_cursor_on_table, (std::vector<int>{0, 0}));
+    EXPECT_EQ(m.path_on_table, (std::vector<int>{0, 0})) << "match mode 1 keeps the path";
+    ASSERT_EQ(m.team_leaving_table.size(), 2u);
+    EXPECT_EQ(m.team_leaving_table[1], 45);
+    EXPECT_EQ(m.team_bytes_leaving_table[1], synthetic_image::player_creation::team_entry(45));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 7}));
 }
 
 } // namespace

@@ -140,16 +140,21 @@ inline void put_edit_player_handlers(support::RomBuilder& rom) {
     put_handler_table(rom, edit_player_section, s29::ram::edit_handlers.addr, handlers);
 }
 
-// The path menu's route table (the shared library's data): its three items (exits 0 to 2) restart
+// The path menu's route table (the shared library's data): its first item (path 0) enters the
+// code grid of player creation (synthetic_image/player_creation.hpp), its other two items restart
 // the front end, which returns to the title (the image holds no screens behind them yet), and its
 // back (exit 3) enters the eight-item menu again, scene group R staying loaded (the synthetic
 // image's choice).
-// The second path menu's route table (0x803F11C8) leads the same ways.
+// The second path menu's route table (0x803F11C8) leads the same ways, save that its first item
+// restarts the front end too.
 inline constexpr uint32_t path_menu_routes = 0x803F11D8, second_path_menu_routes = 0x803F11C8, path_items = 3, path_back_exit = 3;
+inline constexpr uint32_t code_grid_path = 0, enter_code_grid = 0x803B2A8C;
 inline void put_path_menu_routes(support::RomBuilder& rom) {
     for (const uint32_t table : {path_menu_routes, second_path_menu_routes}) {
         for (uint32_t item = 0; item < path_items; item++) {
-            rom.put_u32(in_section(library_section, table + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+            rom.put_u32(in_section(library_section, table + 4 * item),
+                        table == path_menu_routes && item == code_grid_path ? enter_code_grid
+                                                                            : us::frontend::fn::restart_front_end.addr.vram);
         }
         rom.put_u32(in_section(library_section, table + 4 * path_back_exit), enter_eight_item_menu);
     }

@@ -13,6 +13,7 @@
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/boot_pak_manager.hpp"
 #include "synthetic_image/eight_item_menu.hpp"
+#include "synthetic_image/player_creation.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/career_entry.hpp"
 #include "synthetic_image/career_week_menu.hpp"
@@ -205,6 +206,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_browse_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_edit_player_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_screens),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_routes),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_screens),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_texts),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
     SYNTHETIC_IMAGE_BUILDER(career::put_start_and_slot_screen_exits),

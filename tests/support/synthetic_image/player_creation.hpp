@@ -1,0 +1,95 @@
+#pragma once
+// Player creation past scene group R's path menu on the synthetic image of release A. The path
+// menu's first item (path 0) goes to the navigation's go-to that enters section 27's code grid
+// with the library's route table 0x803F11F8; the grid's confirm (exit 0 on path 0, 1 on path 1)
+// goes to the go-to that enters section 27's team table with the route table 0x803F1210, its back
+// (exit 2 or 3) to the path menu again. The team table's confirm (exit 0) goes back to the
+// eight-item menu and its back (exit 1) to the code grid (all the synthetic image's choice: the
+// image holds no screens past the team table yet). Every screen's sprite graphic ends its task at
+// once, so no plate, digit, frame or cursor sprite is drawn.
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/screens.hpp"
+
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/eight_item_menu.hpp"
+#include "synthetic_image/layout.hpp"
+
+namespace synthetic_image::player_creation {
+
+using synthetic_image::in_section;
+using synthetic_image::eight_item_menu::library_section;
+using synthetic_image::eight_item_menu::menu_section;
+using synthetic_image::eight_item_menu::enter_code_grid;
+inline constexpr uint32_t code_grid_routes = 0x803F11F8, code_grid_exits = 4;
+inline constexpr uint32_t enter_team_table = 0x803B2B08, team_table_routes = 0x803F1210, team_table_exits = 2;
+
+// The code grid's routes: confirm (0, 1) to the team table, back (2, 3) to the path menu. The
+// team table's: confirm (0) to the eight-item menu, back (1) to the code grid.
+inline void put_routes(support::RomBuilder& rom) {
+    for (uint32_t exit = 0; exit < code_grid_exits; exit++) {
+        rom.put_u32(in_section(library_section, code_grid_routes + 4 * exit),
+                    exit < 2 ? enter_team_table : eight_item_menu::enter_path_menu);
+    }
+    rom.put_u32(in_section(library_section, team_table_routes + 4 * 0), eight_item_menu::enter_eight_item_menu);
+    rom.put_u32(in_section(library_section, team_table_routes + 4 * 1), enter_code_grid);
+}
+
+// The code grid's nine positions hold the codes in the order of their icons (1, 9, 2, 10, 6, 14,
+// 4, 8, 12: the icon index of position k's code is k), and the start table puts the cursor on the
+// position of that icon, so a later visit starts where the code taken last stands.
+inline constexpr uint8_t grid_codes[9] = {1, 9, 2, 10, 6, 14, 4, 8, 12};
+inline constexpr uint8_t grid_start[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// The team table's four bytes of team t (the player's team bytes +0x11 to +0x14): t, t's row of
+// four, t's page of eight and t mod 80 (never one of the three codes 88 to 90 that pick a special
+// team, the image's choice).
+inline std::vector<uint8_t> team_entry(uint32_t team) {
+    return {static_cast<uint8_t>(team), static_cast<uint8_t>(team / 4), static_cast<uint8_t>(team / 8),
+            static_cast<uint8_t>(team % 80)};
+}
+inline constexpr uint32_t team_ids = 107;
+
+// Handlers by the fifteen codes (A, B, up, down, left, right, L, Z, R, the C buttons, START, none).
+// The code grid: A confirms, B backs out, up and down move a row back and forward, left and right
+// a step back and forward, the rest does nothing. The team table: A confirms, B backs out, up
+// and down switch the row, left and right move a position, L and R turn a page back and forward,
+// the rest does nothing.
+inline void put_screens(support::RomBuilder& rom) {
+    namespace s27 = us::screens::s27;
+    static const us::routine_id* const grid[] = {
+        &s27::fn::code_grid_confirm,               &s27::fn::code_grid_back,
+        &s27::fn::code_grid_row_back,              &s27::fn::code_grid_row_forward,
+        &s27::fn::code_grid_step_back,             &s27::fn::code_grid_step_forward,
+        &s27::fn::code_grid_ignore_input_802a9190, &s27::fn::code_grid_ignore_input_802a9198,
+        &s27::fn::code_grid_ignore_input_802a91a0, &s27::fn::code_grid_ignore_input_802a9190,
+        &s27::fn::code_grid_ignore_input_802a9198, &s27::fn::code_grid_ignore_input_802a91a0,
+        &s27::fn::code_grid_ignore_input_802a9190, &s27::fn::code_grid_ignore_input_802a9198,
+        &s27::fn::code_grid_ignore_input_802a91a0};
+    static const us::routine_id* const table[] = {
+        &s27::fn::team_table_confirm,               &s27::fn::team_table_back,
+        &s27::fn::team_table_row_switch_802aa15c,   &s27::fn::team_table_row_switch_802aa1a4,
+        &s27::fn::team_table_left,                  &s27::fn::team_table_right,
+        &s27::fn::team_table_page_back,             &s27::fn::team_table_ignore_input_802aa340,
+        &s27::fn::team_table_page_forward,          &s27::fn::team_table_ignore_input_802aa348,
+        &s27::fn::team_table_ignore_input_802aa340, &s27::fn::team_table_ignore_input_802aa348,
+        &s27::fn::team_table_ignore_input_802aa340, &s27::fn::team_table_ignore_input_802aa348,
+        &s27::fn::team_table_ignore_input_802aa340};
+    static_assert(std::size(grid) == s27::ram::code_grid_handlers.count);
+    static_assert(std::size(table) == s27::ram::team_table_handlers.count);
+    eight_item_menu::put_handler_table(rom, menu_section, s27::ram::code_grid_handlers.addr, grid);
+    eight_item_menu::put_handler_table(rom, menu_section, s27::ram::team_table_handlers.addr, table);
+    rom.put(in_section(menu_section, s27::ram::grid_code_table.addr), std::vector<uint8_t>(std::begin(grid_codes), std::end(grid_codes)));
+    rom.put(in_section(menu_section, s27::ram::grid_start_table.addr), std::vector<uint8_t>(std::begin(grid_start), std::end(grid_start)));
+    for (uint32_t team = 0; team < team_ids; team++) {
+        rom.put(in_section(menu_section, s27::ram::team_entries + 4 * team), team_entry(team));
+    }
+    for (const uint32_t graphic : {s27::ram::code_grid_sprite_graphic, s27::ram::team_table_sprite_graphic}) {
+        rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+}
+
+} // namespace synthetic_image::player_creation
