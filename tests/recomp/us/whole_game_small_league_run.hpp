@@ -53,10 +53,10 @@ inline Screen screen_of(uint8_t* rdram) {
 }
 
 // The presses each screen's handlers take (the image's handler tables), none among them. The team
-// choice leaves out the page cursor's moves, the kit toggle, the arrows and the random pick, whose
-// page grids, kit blocks and item tables the image does not hold.
+// choice leaves out the kit toggle, the arrows and the random pick, whose kit blocks and item
+// tables the image does not hold.
 inline constexpr uint16_t setup_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, 0};
-inline constexpr uint16_t team_choice_presses[] = {a_button, b_button, d_left, d_right, l_button, z_button, 0};
+inline constexpr uint16_t team_choice_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, l_button, z_button, 0};
 inline constexpr uint16_t fixtures_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, l_button, r_button, 0};
 
 struct RandomSmallLeague {

@@ -6,6 +6,7 @@
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -42,11 +43,14 @@ namespace sl = synthetic_image::small_league;
 namespace sfn = us::frontend::shared::fn;
 namespace s44 = us::screens::s44;
 
-constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400, d_right = 0x0100;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400, d_left = 0x0200,
+                   d_right = 0x0100;
 constexpr uint8_t friendly_mode = 0;
 constexpr int small_league_frame_limit = 3000, whole_league_frame_limit = 120000;
 // The team choice screen's entry being chosen and its flag of a pick not yet taken.
 constexpr uint32_t team_screen_entry = 0x802B54C4, team_screen_confirmed = 0x802B5A4F;
+// Its page, the page cursors (one a page) and the team-list index of the team under the cursor.
+constexpr uint32_t team_screen_page = 0x802B531C, team_page_cursors = 0x802B5306, team_list_index = 0x802B531F;
 
 uint32_t screen_step(uint8_t* rdram) { return recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr); }
 us::competition_header header(uint8_t* rdram) { return {rdram, us::ram::competition_block, "small league"}; }
@@ -273,7 +277,15 @@ struct WholeLeague {
     bool choice_confirmed = false, setup_confirmed = false;
     int picks = 0;
     bool on_team_choice_last = false, team_choice_left = false;
+    // Where on the team choice each entry's pick is taken: its page and the page's cursor (the
+    // page turned by left and right, the cursor moved by up and down); the entries past the list
+    // are picked at its last target. The page's first team of page 0, list index 0, unless set.
+    struct PickAt {
+        int8_t page = 0, cursor = 0;
+    };
+    std::vector<PickAt> pick_at = {PickAt{}};
     std::vector<int8_t> entries_at_pick;
+    std::vector<uint8_t> list_index_at_pick;
     std::vector<RoundSeen> fixtures;
     bool on_fixtures_last = false;
     std::vector<MatchSeen> matches;
@@ -281,6 +293,7 @@ struct WholeLeague {
     bool final_standings = false, on_standings_last = false;
     uint8_t stage_on_standings = 0xFF;
     std::vector<uint8_t> team_ids; // competition team records 0-3, byte +0, on the final standings
+    std::vector<uint8_t> team_ids_on_fixtures; // the same, when the first round's fixtures show
     std::vector<std::vector<int>> results; // their wins, losses, draws, goals for and against there
     bool back_on_title = false;
     // A store asked for on round `store_round`'s fixtures: their back opens the store menu, in
@@ -443,11 +456,27 @@ void steer_whole(uint8_t* rdram, int frame) {
     } else if (team_choice) {
         // The screen takes the next entry's pick once the badge's pulse has cleared the flag.
         if (recomp::load_u8(rdram, team_screen_confirmed) == 0 && frame - w.last_press_frame >= 8) {
-            w.entries_at_pick.push_back(static_cast<int8_t>(recomp::load_u8(rdram, team_screen_entry)));
-            press_whole(frame, a_button);
+            const int8_t entry = static_cast<int8_t>(recomp::load_u8(rdram, team_screen_entry));
+            const WholeLeague::PickAt at = w.pick_at[std::min<size_t>(static_cast<size_t>(entry), w.pick_at.size() - 1)];
+            const int8_t page = static_cast<int8_t>(recomp::load_u8(rdram, team_screen_page));
+            const int8_t cursor = static_cast<int8_t>(recomp::load_u8(rdram, team_page_cursors + static_cast<uint32_t>(page)));
+            if (page != at.page) {
+                press_whole(frame, page > at.page ? d_left : d_right);
+            } else if (cursor != at.cursor) {
+                press_whole(frame, cursor > at.cursor ? d_up : d_down);
+            } else {
+                w.entries_at_pick.push_back(entry);
+                w.list_index_at_pick.push_back(recomp::load_u8(rdram, team_list_index));
+                press_whole(frame, a_button);
+            }
         }
     } else if (fixtures) {
         if (!w.on_fixtures_last) {
+            if (w.fixtures.empty()) {
+                for (uint32_t t = 0; t < 4; t++) {
+                    w.team_ids_on_fixtures.push_back(recomp::load_u8(rdram, us::ram::competition_team_records.address_of(t)));
+                }
+            }
             RoundSeen& r = w.fixtures.emplace_back();
             r.round = h.round();
             r.stage = h.stage();
@@ -580,6 +609,45 @@ TEST_F(WholeGameSmallLeaguePlayed, FourTeamsPickedOnTheTeamChoicePlayTheirRounds
     EXPECT_EQ(wins, losses);
     EXPECT_EQ(goals_for, goals_against);
     ASSERT_TRUE(w.back_on_title);
+}
+
+// The team choice's cursor and pages pick each slot's team: the screen opens on the page and
+// cursor the option bytes keep, and for each of the four entries the user turns the page with
+// left and right and moves its cursor with up and down before he confirms (slot 0 the third team
+// of page 0, slot 1 the first of page 1, slot 2 the fourth of page 1, slot 3 the second of page
+// 3). The team confirmed is the one under the cursor, at the page's first list index plus the
+// cursor; each slot's competition team record holds the team picked for it, and the user's first
+// match is played by slot 0's team against its opponent's in match mode 8.
+bool first_round_played(uint8_t*) { return g_whole.fixtures.size() >= 2; }
+TEST_F(WholeGameSmallLeaguePlayed, TeamsPickedOffThePagesFirstOnTheTeamChoicePlayTheLeague) {
+    g_whole = {};
+    g_whole.pick_at = {{0, 2}, {1, 0}, {1, 3}, {3, 1}};
+    // The first list index of pages 0-3 (the pages' runs of the team list).
+    constexpr uint8_t page_first[] = {0, 14, 24, 37};
+    std::vector<uint8_t> indexes, teams;
+    for (const WholeLeague::PickAt& at : g_whole.pick_at) {
+        indexes.push_back(static_cast<uint8_t>(page_first[at.page] + at.cursor));
+        teams.push_back(synthetic_image::team_choice::team_at(indexes.back()));
+    }
+    GameRun run;
+    set_up_whole_run(run, first_round_played);
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(w.entries_at_pick, (std::vector<int8_t>{0, 1, 2, 3})) << "one pick per slot, in order";
+    EXPECT_EQ(w.list_index_at_pick, indexes) << "the team under the cursor at each confirm";
+    ASSERT_EQ(w.team_ids_on_fixtures.size(), 4u) << "the first round's fixtures never showed" << scenes_text(run);
+    EXPECT_EQ(w.team_ids_on_fixtures, teams) << "each slot's team record holds its pick";
+    ASSERT_GE(w.matches.size(), 1u) << "the user's first match was not played" << scenes_text(run);
+    const MatchSeen& m = w.matches[0];
+    EXPECT_EQ(m.mode, sl::small_league_mode);
+    EXPECT_EQ(m.participant[0], 0);
+    ASSERT_LT(m.participant[1], 4);
+    EXPECT_EQ(m.team[0], teams[0]) << "slot 0's pick plays as side 0";
+    EXPECT_EQ(m.team[1], teams[m.participant[1]]) << "its opponent's pick plays as side 1";
+    ASSERT_EQ(w.fixtures.size(), 2u);
+    EXPECT_EQ(w.fixtures[1].round, 1) << "the round was settled after the match";
 }
 
 // The league stored to the pak in the middle of its season: after round 0's match the next

@@ -352,9 +352,19 @@ inline void put_setup_screen_script(support::RomBuilder& rom) {
 // synthetic image's choice, the one the handlers' roles suggest), and its sprites: the root makes
 // the badge of the entry being chosen and ends; the badge shows the screen layers' empty image,
 // takes its set-up and runs its step, which after each pick of the league pulses the badge and
-// clears the confirmed flag once the pulse is over, so the next entry may be chosen. The page
-// pictures, titles, kits and models' sprites are left out (the synthetic image's choice), so the
-// cursor's team stays the page's first.
+// clears the confirmed flag once the pulse is over, so the next entry may be chosen; the root's
+// second child is the kit preview of the team under the cursor (parameter 0: kit 0 of the pair
+// the section's byte 0x802B3E98 names, 0 there, the cursor itself), whose kit, shown at its start
+// and again after every move of the cursor or the page, publishes the team the confirm takes.
+// Each page's cursor grid is one run of the page's teams whose links of directions 2 and 3 (the
+// ones the cursor handlers for up and down walk) lead to the run's neighbours, the ends staying;
+// the grids lie in a stretch of the section's data that no routine reads otherwise. The kits' image group (145) and palette bank (1) are the image's blank images
+// and palette blocks. The page pictures, titles and models' sprites are left out (the synthetic
+// image's choice).
+inline constexpr uint32_t team_page_grids_at = 0x802B2800;
+inline constexpr uint32_t team_pages_with_grids = 11; // pages 0-10; page 11's word is the screen record's
+inline constexpr uint8_t team_page_sizes[team_pages_with_grids] = {14, 10, 13, 14, 10, 8, 10, 7, 10, 4, 6};
+inline constexpr uint32_t team_kit_group = 145, team_kit_palette_bank = 1;
 inline void put_team_choice_screen(support::RomBuilder& rom) {
     namespace s44 = us::screens::s44;
     using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_goto_task_step;
@@ -367,20 +377,37 @@ inline void put_team_choice_screen(support::RomBuilder& rom) {
         &s44::fn::team_screen_null_handler_2, &s44::fn::team_screen_start_switch, &s44::fn::team_screen_null_handler_3};
     static_assert(std::size(by_code) == s44::ram::team_screen_handlers.count);
     synthetic_image::league_season::put_handlers(rom, s44::section, s44::ram::team_screen_handlers.addr, by_code);
-    const uint32_t root_at = s44::ram::team_screen_script, badge_at = root_at + 0x10;
+    const uint32_t root_at = s44::ram::team_screen_script, badge_at = root_at + 0x18, kit_at = badge_at + 0x18;
     SpriteScript root(root_at);
-    root.spawn_child(0, badge_at).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    root.spawn_child(0, badge_at).spawn_child(0, kit_at).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
     namespace cc = synthetic_image::control_choice;
     SpriteScript badge(badge_at);
     badge.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
         .word(op_call_routine, s44::fn::init_team_screen_player_badge.addr.vram)
         .word(op_goto_task_step, s44::fn::step_team_screen_player_badge.addr.vram);
-    if (root.here() > badge_at || badge.here() > s44::ram::team_object_x) {
+    SpriteScript kit(kit_at);
+    kit.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_call_routine, s44::fn::init_team_screen_kit.addr.vram)
+        .word(op_goto_task_step, s44::fn::step_team_screen_kit_preview.addr.vram);
+    if (root.here() > badge_at || badge.here() > kit_at || kit.here() > s44::ram::team_object_x) {
         throw std::logic_error("the team choice's scripts overlap its data");
     }
-    for (const SpriteScript* script : {&root, &badge}) {
+    for (const SpriteScript* script : {&root, &badge, &kit}) {
         rom.put(in_section(s44::section, script->start()), script->bytes());
     }
+    uint32_t grid = team_page_grids_at;
+    for (uint32_t page = 0; page < team_pages_with_grids; page++) {
+        rom.put_u32(in_section(s44::section, s44::ram::team_page_grids.addr + 4 * page), grid);
+        synthetic_image::prematch::put_menu_line(rom, s44::section, grid, team_page_sizes[page], false);
+        grid += 5 * team_page_sizes[page];
+    }
+    if (grid > s44::ram::team_label_alpha.addr) {
+        throw std::logic_error("the team pages' grids overlap the screen's data");
+    }
+    rom.put_u32(synthetic_image::in_main(us::engine::ram::image_group_table + 4 * team_kit_group),
+                synthetic_image::demo::blank_images);
+    rom.put_u32(synthetic_image::in_main(us::gfx2d::ram::palette_bank_table + 4 * team_kit_palette_bank),
+                synthetic_image::palette_blocks);
 }
 
 // The fixture screen (scene group T, section 44's data) of the small league: its handlers by the
