@@ -150,6 +150,10 @@ struct Walk {
     std::vector<Table> model_screens; // the competition as the model screen showed it, on its first frame
     std::vector<uint8_t> model_slots, model_scores; // and its bracket slots and their scores
     bool back_on_title_after_model = false;
+    // The press that leaves the model screen once its model's motion is over, and the exit code
+    // and the jingle byte as the screen last showed them (after that press's handler).
+    uint16_t model_press = 0x8000;
+    uint8_t model_exit_code = 0xFF, model_jingle = 0xFF;
     // From this knockout round screen shown on (1 the first), the user's matches are settled
     // unplayed as losses: B is held from the screen's press on (0: never).
     int lose_from_knockout = 0;
@@ -234,6 +238,10 @@ void steer(uint8_t* rdram, int frame) {
         w.model_scores = read_scores(rdram);
     }
     w.on_model_last = model_screen;
+    if (model_screen) {
+        w.model_exit_code = us::engine::ram::exit_code(rdram);
+        w.model_jingle = us::frontend::ram::sound_2306_playing(rdram);
+    }
     const uint32_t save_menu_step = us::screens::s40::fn::save_menu_frame_step.addr.vram;
     const bool store_screen = exits == knockout::checked_store_menu_exits;
     const bool on_store = store_screen && entry == save_menu_step;
@@ -323,7 +331,7 @@ void steer(uint8_t* rdram, int frame) {
         w.press = shown <= w.knockout_played ? a_button : b_button;
         w.holding_b = w.press == b_button && w.lose_from_knockout > 0 && shown >= w.lose_from_knockout;
     } else if (on_model) {
-        w.press = a_button; // the model's motion is over: leave
+        w.press = w.model_press; // the model's motion is over: leave
     } else if (on_standings && more_rounds) {
         // On to the user's match, or its settlement unplayed.
         w.press = static_cast<int>(w.tables.size()) <= w.played_rounds ? a_button : b_button;
@@ -860,6 +868,9 @@ TEST_P(WholeGameCupKnockout, TheUsersTeamKnockedOutInTheFirstKnockoutRoundSeesTh
     EXPECT_TRUE(w.store_visits.empty()) << "the store menu with the user's team out";
     EXPECT_EQ(w.cards.size(), 2u) << "the second stage's and the knockout's title cards, no champion's";
     EXPECT_TRUE(w.back_on_title_after_model);
+    // A leaves by exit 0 and clears the jingle byte the screen's music set.
+    EXPECT_EQ(w.model_exit_code, 0);
+    EXPECT_EQ(w.model_jingle, 0);
     const Table& first = w.tables.front();
     const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
     ASSERT_NE(user, first.team_ids.end());
@@ -883,6 +894,24 @@ TEST_P(WholeGameCupKnockout, TheUsersTeamKnockedOutInTheFirstKnockoutRoundSeesTh
     for (uint32_t j = 0; j < 2 * k.matches[1]; j++) {
         EXPECT_NE(w.model_slots[static_cast<uint32_t>(k.rows[1][j])], user_index) << "the user's team in the next round";
     }
+}
+
+// The model screen left by B: the user's team knocked out in the first knockout round as above,
+// and once the model's motion is over B leaves the screen by exit 1, which keeps the jingle byte
+// the screen's music set at 1 (only A's exit clears it), and that exit too leads back to the title.
+TEST_P(WholeGameCupKnockout, TheModelScreensBLeavesByItsSecondExitKeepingTheJingleByteBackToTheTitle) {
+    const Knockout& k = GetParam();
+    g_walk = {};
+    g_walk.lose_from_knockout = 1;
+    g_walk.model_press = b_button;
+    GameRun run;
+    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title_after_model, 20000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_EQ(w.model_screens.size(), 1u) << "the model screen (frame " << run.frame.load() << ")";
+    EXPECT_EQ(w.model_exit_code, 1);
+    EXPECT_EQ(w.model_jingle, 1);
+    EXPECT_TRUE(w.back_on_title_after_model);
 }
 
 // The cup stored to the pak between its knockout rounds and resumed from the cup's item: after
