@@ -5,8 +5,9 @@
 // edit-team player screen in browse mode, whose third and fourth enter the sound option and data
 // variant menus (both back to the eight-item menu), and whose other items lead back to the title
 // through the front end's restart; the path menu's back returns to the eight-item menu, its first
-// item leads through player creation's code grid and team table, its other items lead back to the
-// title, and the browse screen's back stores the squads into the save image on its way back
+// item leads through player creation's code grid and team table to the edit-team player screen
+// in register mode, whose store goes through the save screen to the pak, its other items lead
+// back to the title, and the browse screen's back stores the squads into the save image on its way back
 // to the title. The script's presses follow a list of screens, each press
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ constexpr uint16_t b_button = 0x4000;
 constexpr int frames_back_at_title = 30;
 
 enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt,
-                    code_grid, team_table, other };
+                    code_grid, team_table, save_screen, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -58,6 +59,7 @@ Screen screen_of(uint8_t* rdram) {
            : step == us::screens::s28::fn::message_prompt_frame.addr.vram ? Screen::message_prompt
            : step == s27::fn::code_grid_frame.addr.vram    ? Screen::code_grid
            : step == s27::fn::team_table_frame.addr.vram   ? Screen::team_table
+           : step == us::screens::s45::fn::run_save_screen_frame.addr.vram ? Screen::save_screen
                                                            : Screen::other;
 }
 
@@ -114,6 +116,11 @@ struct MenuRun {
     std::vector<int> page_count_on_table, page_on_table, team_cursor_on_table, path_on_table;
     std::vector<int> team_leaving_table;
     std::vector<std::vector<uint8_t>> team_bytes_leaving_table;
+    // On the first frame after each edit-team player screen: the pak-write byte and the 56 bytes of
+    // the player being made; on its first frame: the pak-write byte, and the first edit team's
+    // first slot (its header byte and its player's 56 bytes).
+    std::vector<uint8_t> pak_pending_leaving_edit, pak_pending_entering_edit, slot0_marker_entering_edit;
+    std::vector<std::vector<uint8_t>> player_made_leaving_edit, slot0_player_entering_edit;
 };
 MenuRun g_menu;
 
@@ -150,11 +157,24 @@ void steer(uint8_t* rdram, int frame) {
         if (m.last_screen == Screen::path_menu || m.last_screen == Screen::second_path_menu) {
             m.path_leaving_path.push_back(us::screens::s48::ram::group_r_path(rdram));
         }
+        const auto player_bytes = [rdram](uint32_t at) {
+            std::vector<uint8_t> bytes;
+            for (uint32_t k = 0; k < us::player_data::size; k++) {
+                bytes.push_back(recomp::load_u8(rdram, at + k));
+            }
+            return bytes;
+        };
         if (m.last_screen == Screen::edit_player) {
+            m.pak_pending_leaving_edit.push_back(us::frontend::ram::pak_save_pending(rdram));
+            m.player_made_leaving_edit.push_back(player_bytes(player_made));
             m.changed_items_leaving_edit.push_back(us::ram::changed_save_items(rdram));
             m.squads_saved_leaving_edit.push_back(squads_in_save_slot0(rdram));
         }
         if (screen == Screen::edit_player) {
+            const us::edit_team_record first(rdram, us::ram::edit_teams_image0.address_of(0), "first edit team");
+            m.pak_pending_entering_edit.push_back(us::frontend::ram::pak_save_pending(rdram));
+            m.slot0_marker_entering_edit.push_back(first.marker(0));
+            m.slot0_player_entering_edit.push_back(player_bytes(first.player_address(0)));
             m.edit_mode_on_entry.push_back(us::screens::s29::ram::edit_player_mode(rdram));
             m.changed_items_entering_edit.push_back(us::ram::changed_save_items(rdram));
         }
@@ -224,6 +244,15 @@ void steer(uint8_t* rdram, int frame) {
     if (screen != script[m.next].screen || frame - m.last_press_frame < 8) {
         return;
     }
+    // The register mode's panels slide in as the screen opens, and a confirm meanwhile is lost.
+    if (screen == Screen::edit_player && us::screens::s29::ram::edit_panel_slide(rdram) != 0) {
+        return;
+    }
+    // The save screen takes no answer while it writes the pak (states 1 and 5).
+    const int save_state = us::screens::s45::ram::save_screen_state(rdram);
+    if (screen == Screen::save_screen && (save_state == 1 || save_state == 5)) {
+        return;
+    }
     m.last_press_frame = frame;
     if (screen == Screen::title) {
         const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
@@ -241,6 +270,8 @@ void steer(uint8_t* rdram, int frame) {
                            : screen == Screen::second_path_menu ? us::screens::s28::ram::second_path_cursor(rdram).get()
                            : screen == Screen::code_grid    ? s27::ram::grid_cursor(rdram)
                            : screen == Screen::team_table   ? 8 * s27::ram::team_page(rdram) + s27::ram::team_cursor(rdram)
+                           : screen == Screen::edit_player  ? us::screens::s29::ram::edit_player_mode(rdram).get()
+                           : screen == Screen::save_screen  ? save_state
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -497,18 +528,27 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{6, 6, 7}));
 }
 
-// Player creation's first screens. The eight-item menu's first item and the path menu's first
-// item (path 0) enter the code grid in match mode 1 with screen-layer flags 3, its cursor on the
-// first position and all nine positions open; B there goes back to the path menu (the code byte
-// as it was), whose first item enters the grid again on its first position (the path menu cleared
+// Player creation from the eight-item menu to the controller pak. The eight-item menu's first item
+// and the path menu's first item (path 0) enter the code grid in match mode 1 with screen-layer
+// flags 3, its cursor on the first position and all nine positions open; B there goes back to the
+// path menu, whose first item enters the grid again on its first position (the path menu cleared
 // the once bits). Down twice moves a row forward each time (positions 0, 2, 4) and A stores the
-// code of position 4 (6) and enters the team table: in match mode 1 twelve pages, the first
-// visit on page 4 at position 0. B there goes back to the grid, which now starts on the icon of
-// the code held (6 gives position 4); right steps to position 5, whose code (14) A stores on the
-// way to the team table again, its page and position kept. R turns to page 5, right moves to
-// position 1 and down switches the row (5); A stores team 5 x 8 + 5 = 45 with its four table
-// bytes and leaves for the eight-item menu, whose last item leads back to the title.
-TEST_F(WholeGameEightItemMenu, ItsFirstItemLeadsThroughTheCodeGridToTheTeamTableWhichStoresTheChosenTeam) {
+// code of position 4 (6) and enters the team table: in match mode 1 twelve pages, the first visit
+// on page 4 at position 0. B there goes back to the grid, which now starts on the icon of the code
+// held (6 gives position 4); right steps to position 5, whose code (14) A stores on the way to the
+// team table again, its page and position kept. R turns to page 5, right moves to position 1 and
+// down switches the row (5); A stores team 5 x 8 + 5 = 45 with its four table bytes and enters the
+// edit-team player screen in register mode (mode 0, yes preset), whose panels slide in to the
+// third panel: A slides back to the first, A then takes the slot grid (mode 1),
+// A on the first edit team's empty first slot asks (mode 2, no preset), left answers yes and A
+// stores the player there (mode 6): the slot's header byte is the chosen team (45), its player
+// the one made, now team 109 and index 0. A leaves with the pak-write byte set; the front end's
+// restart takes its save path to the save screen, whose store prompt (state 0) A answers: the
+// changed items are written to the pak (state 2), A leaves, the byte is clear and the title
+// stands. The eight-item menu's second item then browses the edit teams, which read the
+// slot back: A on the first slot finds it occupied and asks to delete it (mode 8), A answers no
+// (mode 7), B leaves for the title.
+TEST_F(WholeGameEightItemMenu, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeamTableStoredToAnEditTeamSlotAndThePak) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::a_button},
@@ -520,10 +560,15 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemLeadsThroughTheCodeGridToTheTeamTable
         {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
         {Screen::team_table, r_button}, {Screen::team_table, d_right}, {Screen::team_table, wp::d_down},
         {Screen::team_table, wp::a_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 7});
+    expect_played(run, {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 0, 1, 2, 2, 6, 0, 2, -1, 0, 1, 7, 8, 7});
     if (HasFatalFailure()) {
         return;
     }
@@ -546,7 +591,21 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemLeadsThroughTheCodeGridToTheTeamTable
     ASSERT_EQ(m.team_leaving_table.size(), 2u);
     EXPECT_EQ(m.team_leaving_table[1], 45);
     EXPECT_EQ(m.team_bytes_leaving_table[1], synthetic_image::player_creation::team_entry(45));
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 7}));
+
+    // The register visit and the browse visit.
+    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{0, 7}));
+    EXPECT_EQ(m.slot0_marker_entering_edit[0], 0xFF) << "the first slot was occupied before the store";
+    EXPECT_EQ(m.pak_pending_leaving_edit[0], 1) << "the stored player did not ask for the pak write";
+    EXPECT_NE(m.changed_items_leaving_edit[0] & (1u << 2), 0u) << "the edit teams' item was not marked changed";
+    const std::vector<uint8_t>& made = m.player_made_leaving_edit[0];
+    EXPECT_EQ(made[0x34], 109) << "the player's team is the first edit team";
+    EXPECT_EQ(made[0x35], 0) << "the player's index is the first slot";
+    EXPECT_EQ(made[0x33], 14) << "the code taken last";
+    EXPECT_EQ(std::vector<uint8_t>(made.begin() + 0x11, made.begin() + 0x15), synthetic_image::player_creation::team_entry(45));
+    EXPECT_EQ(m.pak_pending_entering_edit[1], 0) << "the save path left the pak write pending";
+    EXPECT_EQ(m.slot0_marker_entering_edit[1], 45) << "the slot's header byte is the chosen team";
+    EXPECT_EQ(m.slot0_player_entering_edit[1], made) << "the slot does not hold the player made";
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 1}));
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 // menu's first item (path 0) goes to the navigation's go-to that enters section 27's code grid
 // with the library's route table 0x803F11F8; the grid's confirm (exit 0 on path 0, 1 on path 1)
 // goes to the go-to that enters section 27's team table with the route table 0x803F1210, its back
-// (exit 2 or 3) to the path menu again. The team table's confirm (exit 0) goes back to the
-// eight-item menu and its back (exit 1) to the code grid (all the synthetic image's choice: the
-// image holds no screens past the team table yet). Every screen's sprite graphic ends its task at
+// (exit 2 or 3) to the path menu again. The team table's confirm (exit 0) goes to the go-to that
+// enters section 29's edit-team player screen in register mode (route table 0x803F1238) and its
+// back (exit 1) to the code grid. The register screen's exit after a stored player (0) restarts
+// the front end, whose save path writes the changed items to the controller pak; its two other
+// exits (a yes/no leave without storing) go back to the eight-item menu (all the synthetic
+// image's choice: the image holds none of the attribute and body editors yet). Every screen's sprite graphic ends its task at
 // once, so no plate, digit, frame or cursor sprite is drawn.
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/boot_and_start.hpp"
@@ -26,16 +30,22 @@ using synthetic_image::eight_item_menu::menu_section;
 using synthetic_image::eight_item_menu::enter_code_grid;
 inline constexpr uint32_t code_grid_routes = 0x803F11F8, code_grid_exits = 4;
 inline constexpr uint32_t enter_team_table = 0x803B2B08, team_table_routes = 0x803F1210, team_table_exits = 2;
+inline constexpr uint32_t enter_register = 0x803B2C20, register_routes = 0x803F1238, register_exits = 3, stored_exit = 0;
 
 // The code grid's routes: confirm (0, 1) to the team table, back (2, 3) to the path menu. The
-// team table's: confirm (0) to the eight-item menu, back (1) to the code grid.
+// team table's: confirm (0) to the register screen, back (1) to the code grid. The register
+// screen's: stored (0) to the front end's restart, the others to the eight-item menu.
 inline void put_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit < code_grid_exits; exit++) {
         rom.put_u32(in_section(library_section, code_grid_routes + 4 * exit),
                     exit < 2 ? enter_team_table : eight_item_menu::enter_path_menu);
     }
-    rom.put_u32(in_section(library_section, team_table_routes + 4 * 0), eight_item_menu::enter_eight_item_menu);
+    rom.put_u32(in_section(library_section, team_table_routes + 4 * 0), enter_register);
     rom.put_u32(in_section(library_section, team_table_routes + 4 * 1), enter_code_grid);
+    for (uint32_t exit = 0; exit < register_exits; exit++) {
+        rom.put_u32(in_section(library_section, register_routes + 4 * exit),
+                    exit == stored_exit ? us::frontend::fn::restart_front_end.addr.vram : eight_item_menu::enter_eight_item_menu);
+    }
 }
 
 // The code grid's nine positions hold the codes in the order of their icons (1, 9, 2, 10, 6, 14,
@@ -90,6 +100,25 @@ inline void put_screens(support::RomBuilder& rom) {
     for (const uint32_t graphic : {s27::ram::code_grid_sprite_graphic, s27::ram::team_table_sprite_graphic}) {
         rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     }
+}
+
+// The data-code codec's tables (section 20's data), which the register screen uses to show the
+// code of the player made: every byte of the first 50 of the code record kept whole (the last four
+// left out), a scramble of eight values and an alphabet whose position p stands for the unit p
+// (positions 64 to 69 for none). The synthetic image's choice.
+inline constexpr uint32_t codec_section = 20, kept_bytes = 50;
+inline constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
+inline void put_codec_tables(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    std::vector<uint8_t> widths(kept_bytes, 8);
+    widths.push_back(0xFF);
+    rom.put(in_section(codec_section, fram::data_code_width_table), widths);
+    rom.put(in_section(codec_section, fram::data_code_scramble_table), std::vector<uint8_t>(std::begin(scramble), std::end(scramble)));
+    std::vector<uint8_t> alphabet(70, 0);
+    for (uint32_t p = 0; p < 64; p++) {
+        alphabet[p] = static_cast<uint8_t>(p);
+    }
+    rom.put(in_section(codec_section, fram::data_code_alphabet), alphabet);
 }
 
 } // namespace synthetic_image::player_creation
