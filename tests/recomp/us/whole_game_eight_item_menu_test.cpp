@@ -26,6 +26,9 @@
 
 #include "synthetic_image/eight_item_menu.hpp"
 #include "synthetic_image/player_creation.hpp"
+#include "games_note_on_pak.hpp"
+#include "support/crc32_msb_first.hpp"
+#include "support/rom_builder.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -300,7 +303,7 @@ std::string cursors_text(const MenuRun& m) {
 class WholeGameEightItemMenu : public WholeGameRun {
 protected:
     // The run from power-on with the script, until the title stands after its last press.
-    void run_script(GameRun& run, const std::vector<Press>& script) {
+    void run_script(GameRun& run, const std::vector<Press>& script, bool pak_in_the_first = false) {
         g_menu = {};
         g_menu.script = &script;
         run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
@@ -308,6 +311,9 @@ protected:
         run.frame_limit = menu_frame_limit;
         run.before_frame = steer;
         run.extra_input = menu_input;
+        if (pak_in_the_first) {
+            run.devices = games_note_on_pak::pak_in_the_first;
+        }
         start(run, image().build());
     }
     // The run played its whole script and stood on the title after it, each press's cursor as
@@ -544,11 +550,17 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
 // stores the player there (mode 6): the slot's header byte is the chosen team (45), its player
 // the one made, now team 109 and index 0. A leaves with the pak-write byte set; the front end's
 // restart takes its save path to the save screen, whose store prompt (state 0) A answers: the
-// changed items are written to the pak (state 2), A leaves, the byte is clear and the title
+// changed items are written to the pak (state 2: the pak's note then holds the edit teams' item
+// with the slot, under a check word that matches it), A leaves, the byte is clear and the title
 // stands. The eight-item menu's second item then browses the edit teams, which read the
 // slot back: A on the first slot finds it occupied and asks to delete it (mode 8), A answers no
 // (mode 7), B leaves for the title.
-TEST_F(WholeGameEightItemMenu, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeamTableStoredToAnEditTeamSlotAndThePak) {
+class WholeGameEightItemMenuWithPak : public WholeGameEightItemMenu {
+protected:
+    games_note_on_pak::ServedPak pak_{data_.path()};
+};
+
+TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeamTableStoredToAnEditTeamSlotAndThePak) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::a_button},
@@ -567,7 +579,7 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeam
         {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
         {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
     GameRun run;
-    run_script(run, script);
+    run_script(run, script, true);
     expect_played(run, {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 0, 1, 2, 2, 6, 0, 2, -1, 0, 1, 7, 8, 7});
     if (HasFatalFailure()) {
         return;
@@ -606,6 +618,19 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeam
     EXPECT_EQ(m.slot0_marker_entering_edit[1], 45) << "the slot's header byte is the chosen team";
     EXPECT_EQ(m.slot0_player_entering_edit[1], made) << "the slot does not hold the player made";
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 1}));
+
+    // The pak's note holds the edit teams' item with the stored slot, under a check word that
+    // matches it.
+    const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_.file));
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    const us::save_item_info& item = us::save_item(2);
+    EXPECT_EQ(note[item.offset + 0], 45) << "the first slot's header byte on the pak";
+    EXPECT_EQ(std::vector<uint8_t>(note.begin() + item.offset + us::edit_team_record::players_offset,
+                                   note.begin() + item.offset + us::edit_team_record::players_offset + us::player_data::size),
+              made)
+        << "the pak's first slot does not hold the player made";
+    EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (2 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+        << "the edit teams' check word on the pak does not match them";
 }
 
 } // namespace
