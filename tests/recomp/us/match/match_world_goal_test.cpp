@@ -144,7 +144,10 @@ protected:
 // the restart is side 1, the goal waits with no countdown, and the match frame goes on in the
 // goal phase with the score kept: the ball stays a number behind the goal line (in the net, off
 // the image's goal records, bounce tables and barrier panels) while the goal is recorded for its
-// replay.
+// replay. The shot is struck on a match frame whose frame counter is even: its goal then comes in
+// a frame from which the 450th count of the wait after the goal falls to side 1's step, so side 0's
+// wait never ends and, with no START pressed, the goal's scene (and the ball in the net) lasts
+// (struck on an odd frame, side 0 goes on at that count and the goal's replay moves the ball).
 TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
     constexpr uint32_t frames = 3000, goal_frames = 400;
     support::FatalThrowScope fatal;
@@ -152,7 +155,7 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n, goal_shot, 0u));
 
     for (; n < frames && u8(ram::match_scene_mode.addr) == open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
