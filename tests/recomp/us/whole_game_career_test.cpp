@@ -191,6 +191,14 @@ struct CareerRun {
     bool loading_back = false;
     int second_title_frame = -1;
     uint32_t changed_items_at_title = 0;
+    // The load's: whether the run takes the career's item again at the title after the quit and
+    // picks the stored slot, the frames of the second confirm, the slot's load and the loaded
+    // career's week menu, and the entry kind, match mode and fatigue counter there.
+    bool loads_back = false;
+    bool confirmed_again = false;
+    int loaded_frame = -1, loaded_menu_frame = -1;
+    int16_t kind_on_load = -1, fatigue_on_load = -1;
+    uint8_t mode_on_load = 0xFF, packed_byte_at_title = 0;
     CareerRun() {
         std::fill(std::begin(stage_seen), std::end(stage_seen), -1);
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
@@ -210,18 +218,24 @@ bool step_stands(uint8_t* rdram, const us::routine_id& id) {
     return false;
 }
 
+// On the title's menu: down or up towards the career's item, A on it.
+uint16_t press_towards_career_item(uint8_t* rdram) {
+    const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
+    constexpr uint8_t item = synthetic_image::career::career_item;
+    return cursor == item  ? whole_game_practice_run::a_button
+           : cursor < item ? whole_game_practice_run::d_down
+                           : whole_game_practice_run::d_up;
+}
+
 void steer(uint8_t* rdram, int frame) {
     CareerRun& c = g_career;
     c.press = 0;
     c.reached_title = c.reached_title || ToDrill::at_title(rdram);
     if (!c.confirmed && ToDrill::on_title_menu(rdram)) {
-        const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
-        constexpr uint8_t item = synthetic_image::career::career_item;
         if (frame - c.last_press_frame >= 8) {
-            c.press = cursor == item ? whole_game_practice_run::a_button
-                                     : cursor < item ? whole_game_practice_run::d_down : whole_game_practice_run::d_up;
+            c.press = press_towards_career_item(rdram);
             c.last_press_frame = frame;
-            if (cursor == item) {
+            if (c.press == whole_game_practice_run::a_button) {
                 c.confirm_frame = frame;
                 c.confirmed = true;
                 c.mode_on_confirm = us::kernel::ram::match_mode(rdram);
@@ -341,6 +355,25 @@ void steer(uint8_t* rdram, int frame) {
         c.entry_count_at_title = recomp::load_u8(rdram, career_save_entries + 2);
         c.changed_items_at_title = recomp::load_u32(rdram, us::ram::changed_save_items.addr);
         c.career_active_at_title = us::engine::ram::career_active(rdram);
+        c.packed_byte_at_title = recomp::load_u8(rdram, career_save_entries + 1);
+    }
+    // The title's career item again, then (by the slot screen's presses above) A on slot 0, which
+    // now holds the stored career.
+    if (c.loads_back && c.loading_back) {
+        if (!c.confirmed_again && ToDrill::on_title_menu(rdram) && frame - c.last_press_frame >= 8) {
+            c.press = press_towards_career_item(rdram);
+            c.last_press_frame = frame;
+            c.confirmed_again = c.press == whole_game_practice_run::a_button;
+        }
+        if (c.loaded_frame < 0 && step_stands(rdram, xfn::load_picked_slot)) {
+            c.loaded_frame = frame;
+        }
+        if (c.loaded_frame >= 0 && c.loaded_menu_frame < 0 && step_stands(rdram, xfn::wait_week_menu_script)) {
+            c.loaded_menu_frame = frame;
+            c.kind_on_load = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
+            c.mode_on_load = us::kernel::ram::match_mode(rdram);
+            c.fatigue_on_load = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x1CE));
+        }
     }
     // The opening's page prompt is answered with A, once, when it stands there.
     if (c.answers_opening && c.dispatch_frame >= 0 && c.prompt_press_frame < 0) {
@@ -607,6 +640,44 @@ TEST_F(WholeGameCareer, TheWeeksMenuTakesAnActivityAndItsQuitStoresTheCareerInIt
     EXPECT_NE(c.changed_items_at_title & (1u << 12), 0u);
     EXPECT_EQ(c.career_active_at_title, 0u);
     EXPECT_GE(run.frame.load(), c.second_title_frame + frames_back_at_title) << "the run stopped early";
+}
+
+bool loaded_week_menu_watched(uint8_t*) {
+    return g_career.loaded_menu_frame >= 0 && g_run->frame >= g_career.loaded_menu_frame + frames_at_week_menu;
+}
+
+// After the quit the title takes the controller again: its cursor goes down to the career's item
+// and A takes it; START on the start screen and A on the slot screen's first slot, which now holds
+// the stored career, load it back: the career is entered as a loaded one (entry kind 3) in match
+// mode 5 at its week's menu, with the fatigue counter the save entry's packed byte keeps as it was
+// when the career was stored.
+TEST_F(WholeGameCareer, AfterTheQuitTheTitlesCareerItemLoadsTheStoredCareerBackFromItsSlotAtItsWeeksMenu) {
+    g_career = {};
+    g_career.answers_opening = true;
+    g_career.plays_week_menu = true;
+    g_career.loads_back = true;
+    GameRun run;
+    run_career(run, loaded_week_menu_watched, 2 * career_frame_limit);
+
+    const CareerRun& c = g_career;
+    const std::string seen = "quit at " + std::to_string(c.quit_frame) + ", title again at " +
+                             std::to_string(c.second_title_frame) + ", career item again: " +
+                             (c.confirmed_again ? "yes" : "no") + ", slot loaded at " + std::to_string(c.loaded_frame) +
+                             ", week menu at " + std::to_string(c.loaded_menu_frame);
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; " << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_GE(c.second_title_frame, 0) << seen << scenes_text(run);
+    ASSERT_EQ(c.entry_in_use_at_title, 1) << seen;
+    // The stored byte is the fatigue counter as the quit found it (the one packed field).
+    ASSERT_GE(c.fatigue_at_menu[1], 0) << seen;
+    EXPECT_EQ(c.packed_byte_at_title, c.fatigue_at_menu[1]);
+    ASSERT_TRUE(c.confirmed_again) << "the title took no input after the career was left; " << seen;
+    ASSERT_GT(c.loaded_frame, c.second_title_frame) << seen << scenes_text(run);
+    ASSERT_GT(c.loaded_menu_frame, c.loaded_frame) << seen << scenes_text(run);
+    EXPECT_EQ(c.kind_on_load, 3) << "a loaded career enters at its week's menu";
+    EXPECT_EQ(c.mode_on_load, 5);
+    EXPECT_EQ(c.fatigue_on_load, c.fatigue_at_menu[1]);
+    EXPECT_GE(run.frame.load(), c.loaded_menu_frame + frames_at_week_menu) << "the run stopped early";
 }
 
 bool week_menu_watched(uint8_t*) {

@@ -141,6 +141,18 @@ inline void put_level_curve(support::RomBuilder& rom) {
     }
 }
 
+// The career save entry's packing table (section 62's data, 8-byte entries ended by address 0):
+// the created player's fatigue counter (+0x1CE, 100 to 139 at the commit and lowered by the week's
+// activities), in 8 bits, so it fills the one packed byte the save entry keeps (the synthetic
+// image's choice).
+inline constexpr uint32_t packed_fatigue = 0x8012B718 + 0x1CE;
+inline constexpr uint8_t packed_fatigue_bits = 8;
+inline void put_career_packing_table(support::RomBuilder& rom) {
+    rom.put_u32(in_section(career_section, us::expansion::ram::packing_table), packed_fatigue);
+    rom.put_u32(in_section(career_section, us::expansion::ram::packing_table + 4), uint32_t{packed_fatigue_bits} << 24);
+    rom.put_u32(in_section(career_section, us::expansion::ram::packing_table + 8), 0);
+}
+
 // The script variable address table (section 62's data): variable n (721 of them) is the halfword
 // at 0x80718000 + 2n, in expansion memory below the image's zero block that nothing else of the
 // image or the game uses, but for variable 531, the career record's last answer, which the texts

@@ -218,6 +218,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career::put_career_file_lists),
     SYNTHETIC_IMAGE_BUILDER(career::put_script_variables),
     SYNTHETIC_IMAGE_BUILDER(career::put_level_curve),
+    SYNTHETIC_IMAGE_BUILDER(career::put_career_packing_table),
     SYNTHETIC_IMAGE_BUILDER(career::put_blank_program_command),
     SYNTHETIC_IMAGE_BUILDER(career::put_opening_script),
     SYNTHETIC_IMAGE_BUILDER(career::put_week_end_scripts),

@@ -26,6 +26,7 @@ constexpr int16_t first_arrival_wait = 6;
 constexpr int16_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
 constexpr uint8_t reserve_sprites = 16;
+constexpr uint8_t career_match_mode = 5;
 // Menu auto-repeat: the D-pad, after 18 frames, every 4.
 constexpr uint16_t repeat_buttons = 0x0F00;
 constexpr uint16_t repeat_first_delay = 18;
@@ -84,6 +85,13 @@ void setup_title_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::clear_record_800ca9b0);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::title_screen_data);
+    // A career that was left leaves match mode 5 behind, which no item of the menu chooses and in
+    // which the input repeat's side flags give neither controller a side, so the menu would take
+    // no input at all: the title starts again from mode 0, as at power-on (its cursor stands on
+    // item 0 for both).
+    if (kernel::ram::match_mode(rdram) == career_match_mode) {
+        kernel::ram::match_mode(rdram) = 0;
+    }
     r.call(frontend::fn::set_input_repeat, repeat_buttons, repeat_first_delay, repeat_interval);
     r.call(fn::init_title_state);
     r.call(fn::spawn_sprite_block_chain, reserve_sprites);

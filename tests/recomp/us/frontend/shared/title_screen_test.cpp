@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared_test.hpp"
@@ -211,6 +212,26 @@ TEST_F(TitleScreen, EntryPutsTheCursorOnTheModesItem) {
         EXPECT_EQ(u16(sh::ram::title_banner_v_x.addr), 47);
         EXPECT_EQ(u16(sh::ram::title_banner_v_y.addr), 93);
         EXPECT_EQ(events_[1] == "list 79d48@8", m == 1 || m == 5) << int(m);
+    }
+}
+
+// A career that was left comes back to the title in match mode 5, in which the input repeat's side
+// flags give neither controller a side: the title's set-up takes the mode back to 0 before it sets
+// the input repeat (the cursor stands on item 0 either way); every other mode is kept.
+TEST_F(TitleScreen, ACareersMatchModeIsTakenBackToTheFriendlysBeforeTheInputRepeatIsSet) {
+    int mode_at_repeat = -1;
+    repeat_.does([&](uint8_t*, recomp_context*) { mode_at_repeat = u8(ram::match_mode.addr); });
+    const std::pair<uint8_t, uint8_t> cases[] = {{5, 0}, {0, 0}, {1, 1}, {4, 4}, {6, 6}, {9, 9}, {13, 13}};
+    for (const auto& [mode, kept] : cases) {
+        run(fn::init_fe_task_pool, fn::step_idle);
+        run(fn::reset_block_pools);
+        put_u32(ram::current_task.addr, root_task);
+        mode_at_repeat = -1;
+        enter(mode, true, 0);
+        ASSERT_GT(frames_to_menu(), 0) << int(mode);
+        EXPECT_EQ(mode_at_repeat, kept) << int(mode);
+        EXPECT_EQ(u8(ram::match_mode.addr), kept) << int(mode);
+        EXPECT_EQ(cursor(), mode_to_item[mode]) << int(mode);
     }
 }
 
