@@ -15,6 +15,7 @@
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/created_player.hpp"
 
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
@@ -145,7 +146,7 @@ inline void put_level_curve(support::RomBuilder& rom) {
 // the created player's fatigue counter (+0x1CE, 100 to 139 at the commit and lowered by the week's
 // activities), in 8 bits, so it fills the one packed byte the save entry keeps (the synthetic
 // image's choice).
-inline constexpr uint32_t packed_fatigue = 0x8012B718 + 0x1CE;
+inline constexpr uint32_t packed_fatigue = us::created_player_record_addr + 0x1CE;
 inline constexpr uint8_t packed_fatigue_bits = 8;
 inline void put_career_packing_table(support::RomBuilder& rom) {
     rom.put_u32(in_section(career_section, us::expansion::ram::packing_table), packed_fatigue);
