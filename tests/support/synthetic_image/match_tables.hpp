@@ -137,10 +137,6 @@ inline const table_row action_rows[] = {
     {66, mfn::wait_keeper_animation_end},
     // The turn towards the attack.
     {67, mfn::run_turn_to_attack_handler},
-    // The turn of a figure running without the ball that faces away from where it runs (action
-    // 85, which the first-ranked player's check in the restarts' phases gives a running figure):
-    // the turn back, which plays its turn and hands the figure to the standing action.
-    {85, mfn::run_turn_back_handler},
     {72, mfn::step_jumping_ball_action},
     // The loser of an aerial duel (action 74, which the duel gives with the winner's figure in the
     // loser's word +0xCC): the image's choice is the sideways jump, the one handler of the section

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <numbers>
-#include <utility>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -196,92 +195,6 @@ inline void put_locomotion_animations(support::RomBuilder& rom) {
     fill(mram::idle_variant_animations.addr, mram::idle_variant_animations.count, standard_run_animation);
     for (const auto& t : {mram::alternating_turn_animations, mram::alternating_turn_animations_odd}) {
         fill(t.addr, t.count, no_alternating_turn);
-    }
-}
-
-// Doubles of the section's data, each at its address.
-inline void put_data_doubles(support::RomBuilder& rom, std::initializer_list<std::pair<uint32_t, double>> doubles) {
-    for (const auto& [at, value] : doubles) {
-        put_data_f64(rom, at, value);
-    }
-}
-
-// The cycle length of each base animation, in frames: the image's choice, the shared script's 24
-// for every base animation. Every script of the image plays the engine's animation 0 (the shared
-// one) or 1 (the thrower's hands), each 24 frames at one frame a frame, so a dribbler's other
-// foot leads from frame 12 on, and a keeper landing from a jump plays his landing to frame 23
-// before he takes up his next stance.
-inline constexpr uint8_t base_animation_frames = 24;
-inline void put_cycle_lengths(support::RomBuilder& rom) {
-    rom.put(data_rom(mram::cycle_lengths.addr), std::vector<uint8_t>(mram::cycle_lengths.count, base_animation_frames));
-}
-
-// The tired standing figure's two breath animations, the image's choice: ids of the shared script
-// that no routine starts, tests or groups by number.
-inline constexpr int16_t breath_animation_ids[mram::breath_animations.count] = {125, 126};
-inline void put_breath_animations(support::RomBuilder& rom) {
-    put_data_s16s(rom, mram::breath_animations.addr, {breath_animation_ids[0], breath_animation_ids[1]});
-}
-
-// The first touch's angles, the image's choice: a touch within an eighth of a turn of the kick
-// direction goes straight on; the skill move takes an opponent between 5 and 25 away within an
-// eighth of a turn of the kick direction who faces more than a right angle off the line to him
-// (one he is past, or who is turned away); the ball more than a right angle off the holder's
-// facing is pulled back to his feet, where before every touch pulled it back.
-inline void put_first_touch_angles(support::RomBuilder& rom) {
-    put_data_doubles(rom, {{mram::straight_touch_turn.addr, pi / 4},
-                           {mram::skill_move_angle.addr, pi / 4},
-                           {mram::skill_move_opponent_turn.addr, pi / 2},
-                           {mram::feet_turn_limit.addr, pi / 2}});
-}
-
-// The ball handlers' rating scales and turns, the image's choice: the side kicks' and the
-// back-heel's rating parts of their frame steps at their full weight (1.0; the image's rating
-// steps after them are 0, so their frames run at their base steps whatever the rating); a shot's
-// second touch runs on faster once the kick turned more than an eighth of a turn off the facing;
-// the second touch's angle a right angle off the facing, to the right plain and to the left
-// mirrored.
-inline void put_ball_handler_scales(support::RomBuilder& rom) {
-    put_data_doubles(rom, {{mram::quick_side_kick_rating_scale.addr, 1.0},
-                           {mram::slow_side_kick_rating_scale.addr, 1.0},
-                           {mram::back_heel_rating_scale.addr, 1.0},
-                           {mram::shot_run_on_turn.addr, pi / 4},
-                           {mram::second_touch_angle.addr, -pi / 2},
-                           {mram::second_touch_angle_mirrored.addr, pi / 2}});
-}
-
-// The standing turns, the image's choice: a figure in the 0x2 stance starts its turn
-// (29) once the look-at angle is more than a sixteenth of a turn off its facing and stands again
-// (143) once within the plain turn's pi/20; the look-at of modes 9 and 10 a twelfth of a turn
-// past the figure it looks at.
-inline void put_standing_turn_limits(support::RomBuilder& rom) {
-    put_data_doubles(rom, {{mram::stance_turn_end_limit.addr, pi / 20},
-                           {mram::stance_turn_start_limit.addr, pi / 8},
-                           {mram::look_at_designated_turn.addr, pi / 6},
-                           {mram::look_at_focus_turn.addr, pi / 6}});
-}
-
-// The turn of the first-ranked figure of a restart (in action 4) that faces away from the ball, the
-// image's choice: more than a third of a whole turn (120 degrees) between its facing and the
-// ball's bearing.
-inline void put_facing_away_threshold(support::RomBuilder& rom) {
-    put_data_f64(rom, mram::facing_away_threshold.addr, 2 * pi / 3);
-}
-
-// The throw-in's targets, the image's choice: four {z, x} offsets from the throw's spot (x into
-// the pitch, mirrored for the other touch line; each target then moves up to 60 further on both
-// axes), two short ones up and down the line 50 in and two 110 in, and the eight pairs of choices
-// that the random halfword picks among, each two different targets.
-inline constexpr int16_t throw_in_target_offsets[mram::throw_in_offset_count][2] = {
-    {-90, 50}, {30, 50}, {-60, 110}, {0, 110}};
-inline constexpr uint8_t throw_in_target_choices[mram::throw_in_choices.count] = {0, 1, 2, 3, 1, 2, 0, 3,
-                                                                                  3, 0, 2, 1, 1, 3, 0, 2};
-inline void put_throw_in_targets(support::RomBuilder& rom) {
-    for (uint32_t i = 0; i < mram::throw_in_offsets.count; i++) {
-        put_data_s16s(rom, mram::throw_in_offsets.address_of(i), {throw_in_target_offsets[i][0], throw_in_target_offsets[i][1]});
-    }
-    for (uint32_t i = 0; i < mram::throw_in_choices.count; i++) {
-        put_data_u8s(rom, mram::throw_in_choices.addr + i, {throw_in_target_choices[i]});
     }
 }
 
