@@ -8,7 +8,7 @@
 // item leads through player creation's code grid and team table to the edit-team player screen
 // in register mode, whose store goes through the save screen to the pak, its other items lead
 // back to the title, and the browse screen's back stores the squads into the save image on its way back
-// to the title. The script's presses follow a list of screens, each press
+// to the title (through the save screen to the pak after a delete). The script's presses follow a list of screens, each press
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
@@ -124,6 +124,15 @@ struct MenuRun {
     // first slot (its header byte and its player's 56 bytes).
     std::vector<uint8_t> pak_pending_leaving_edit, pak_pending_entering_edit, slot0_marker_entering_edit;
     std::vector<std::vector<uint8_t>> player_made_leaving_edit, slot0_player_entering_edit;
+    // On the first frame after each edit-team player screen: the first slot's two header bytes and
+    // its player's 56 bytes, the work area's kind byte and the squad table; on its first frame: the
+    // squad table. Before each press on the screen: the work area (header bytes and player).
+    std::vector<uint8_t> slot0_marker_leaving_edit, slot0_second_leaving_edit, work_kind_leaving_edit;
+    std::vector<std::vector<uint8_t>> slot0_player_leaving_edit, squads_entering_edit, squads_leaving_edit, work_at_edit_press;
+    // On the title's first frame of each visit: the first edit team's first slot (its header byte
+    // and its player's 56 bytes).
+    std::vector<uint8_t> slot0_marker_at_title;
+    std::vector<std::vector<uint8_t>> slot0_player_at_title;
 };
 MenuRun g_menu;
 
@@ -139,6 +148,14 @@ bool squads_in_save_slot0(uint8_t* rdram) {
         }
     }
     return true;
+}
+
+std::vector<uint8_t> bytes_at(uint8_t* rdram, uint32_t at, uint32_t count) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t k = 0; k < count; k++) {
+        bytes.push_back(recomp::load_u8(rdram, at + k));
+    }
+    return bytes;
 }
 
 // The player being made (a player record): its team bytes at +0x11 to +0x14.
@@ -160,26 +177,29 @@ void steer(uint8_t* rdram, int frame) {
         if (m.last_screen == Screen::path_menu || m.last_screen == Screen::second_path_menu) {
             m.path_leaving_path.push_back(us::screens::s48::ram::group_r_path(rdram));
         }
-        const auto player_bytes = [rdram](uint32_t at) {
-            std::vector<uint8_t> bytes;
-            for (uint32_t k = 0; k < us::player_data::size; k++) {
-                bytes.push_back(recomp::load_u8(rdram, at + k));
-            }
-            return bytes;
-        };
+        const us::edit_team_record first(rdram, us::ram::edit_teams_image0.address_of(0), "first edit team");
         if (m.last_screen == Screen::edit_player) {
             m.pak_pending_leaving_edit.push_back(us::frontend::ram::pak_save_pending(rdram));
-            m.player_made_leaving_edit.push_back(player_bytes(player_made));
+            m.player_made_leaving_edit.push_back(bytes_at(rdram, player_made, us::player_data::size));
             m.changed_items_leaving_edit.push_back(us::ram::changed_save_items(rdram));
             m.squads_saved_leaving_edit.push_back(squads_in_save_slot0(rdram));
+            m.slot0_marker_leaving_edit.push_back(first.marker(0));
+            m.slot0_second_leaving_edit.push_back(recomp::load_u8(rdram, first.addr() + us::squad_members));
+            m.slot0_player_leaving_edit.push_back(bytes_at(rdram, first.player_address(0), us::player_data::size));
+            m.work_kind_leaving_edit.push_back(us::player_edit_work(rdram, us::ram::player_edit_work, "work area").kind());
+            m.squads_leaving_edit.push_back(bytes_at(rdram, us::ram::squad_table.address_of(0), squad_table_bytes));
         }
         if (screen == Screen::edit_player) {
-            const us::edit_team_record first(rdram, us::ram::edit_teams_image0.address_of(0), "first edit team");
             m.pak_pending_entering_edit.push_back(us::frontend::ram::pak_save_pending(rdram));
             m.slot0_marker_entering_edit.push_back(first.marker(0));
-            m.slot0_player_entering_edit.push_back(player_bytes(first.player_address(0)));
+            m.slot0_player_entering_edit.push_back(bytes_at(rdram, first.player_address(0), us::player_data::size));
             m.edit_mode_on_entry.push_back(us::screens::s29::ram::edit_player_mode(rdram));
             m.changed_items_entering_edit.push_back(us::ram::changed_save_items(rdram));
+            m.squads_entering_edit.push_back(bytes_at(rdram, us::ram::squad_table.address_of(0), squad_table_bytes));
+        }
+        if (screen == Screen::title) {
+            m.slot0_marker_at_title.push_back(first.marker(0));
+            m.slot0_player_at_title.push_back(bytes_at(rdram, first.player_address(0), us::player_data::size));
         }
         const auto option = [rdram](Screen on) -> uint32_t {
             const us::game_state g(rdram, us::game_state_addr, "option menus");
@@ -278,6 +298,9 @@ void steer(uint8_t* rdram, int frame) {
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
+        if (screen == Screen::edit_player) {
+            m.work_at_edit_press.push_back(bytes_at(rdram, us::ram::player_edit_work, us::player_edit_work::size));
+        }
     }
     m.next++;
 }
@@ -558,29 +581,58 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
 class WholeGameEightItemMenuWithPak : public WholeGameEightItemMenu {
 protected:
     games_note_on_pak::ServedPak pak_{data_.path()};
+
+    // The presses that make the player of the row below and store him to the first slot and the
+    // pak, until the title stands again, and the cursors they see.
+    static std::vector<Press> make_and_store_a_player() {
+        return {{Screen::title},
+                {Screen::eight_item_menu, wp::a_button},
+                {Screen::path_menu, wp::a_button},
+                {Screen::code_grid, b_button},
+                {Screen::path_menu, wp::a_button},
+                {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::a_button},
+                {Screen::team_table, b_button},
+                {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+                {Screen::team_table, r_button}, {Screen::team_table, d_right}, {Screen::team_table, wp::d_down},
+                {Screen::team_table, wp::a_button},
+                {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
+                {Screen::title}};
+    }
+    static std::vector<int> make_and_store_cursors() {
+        return {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 0, 1, 2, 2, 6, 0, 2, -1};
+    }
+    template <typename T>
+    static std::vector<T> then(std::vector<T> first, const std::vector<T>& more) {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    }
+    // The pak's note as the pak file holds it, and its edit teams' item.
+    std::vector<uint8_t> note_on_pak() const { return games_note_on_pak::games_note(support::read_file(pak_.file)); }
+    static const us::save_item_info& edit_teams_item() { return us::save_item(2); }
+    // The first slot of the first edit team in the note: its header byte and its player's 56 bytes.
+    static uint8_t note_slot0_marker(const std::vector<uint8_t>& note) { return note[edit_teams_item().offset + 0]; }
+    static std::vector<uint8_t> note_slot0_player(const std::vector<uint8_t>& note) {
+        const auto at = note.begin() + edit_teams_item().offset + us::edit_team_record::players_offset;
+        return std::vector<uint8_t>(at, at + us::player_data::size);
+    }
+    // The edit teams' check word in the note matches them.
+    static void expect_edit_teams_checked(const std::vector<uint8_t>& note) {
+        const us::save_item_info& item = edit_teams_item();
+        EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (2 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+            << "the edit teams' check word on the pak does not match them";
+    }
 };
 
 TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGridAndTeamTableStoredToAnEditTeamSlotAndThePak) {
-    const std::vector<Press> script = {
-        {Screen::title},
-        {Screen::eight_item_menu, wp::a_button},
-        {Screen::path_menu, wp::a_button},
-        {Screen::code_grid, b_button},
-        {Screen::path_menu, wp::a_button},
-        {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::d_down}, {Screen::code_grid, wp::a_button},
-        {Screen::team_table, b_button},
-        {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
-        {Screen::team_table, r_button}, {Screen::team_table, d_right}, {Screen::team_table, wp::d_down},
-        {Screen::team_table, wp::a_button},
-        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
-        {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
-        {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
-        {Screen::title},
-        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
-        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
+    const std::vector<Press> script =
+        then(make_and_store_a_player(), {{Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+                                         {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                                         {Screen::edit_player, b_button}});
     GameRun run;
     run_script(run, script, true);
-    expect_played(run, {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 0, 1, 2, 2, 6, 0, 2, -1, 0, 1, 7, 8, 7});
+    expect_played(run, then(make_and_store_cursors(), {0, 1, 7, 8, 7}));
     if (HasFatalFailure()) {
         return;
     }
@@ -621,16 +673,66 @@ TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGrid
 
     // The pak's note holds the edit teams' item with the stored slot, under a check word that
     // matches it.
-    const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_.file));
+    const std::vector<uint8_t> note = note_on_pak();
     ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
-    const us::save_item_info& item = us::save_item(2);
-    EXPECT_EQ(note[item.offset + 0], 45) << "the first slot's header byte on the pak";
-    EXPECT_EQ(std::vector<uint8_t>(note.begin() + item.offset + us::edit_team_record::players_offset,
-                                   note.begin() + item.offset + us::edit_team_record::players_offset + us::player_data::size),
-              made)
-        << "the pak's first slot does not hold the player made";
-    EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (2 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
-        << "the edit teams' check word on the pak does not match them";
+    EXPECT_EQ(note_slot0_marker(note), 45) << "the first slot's header byte on the pak";
+    EXPECT_EQ(note_slot0_player(note), made) << "the pak's first slot does not hold the player made";
+    expect_edit_teams_checked(note);
+}
+
+// The browse screen deletes the stored player. After the player is made and stored as above, the
+// eight-item menu's second item browses the edit teams (mode 7): A on the first slot, occupied,
+// asks to delete it (mode 8, no preset), left answers yes and A deletes him (mode 11): the slot's
+// header byte is 255 (empty), its second header byte the work area's, its 56 bytes the work
+// area's player as it stood with the first edit team's id (109) and the slot's index (0), the work
+// area's kind byte 255; the slot referred to itself in the squad table, which stays as it was. A
+// goes back to the slot grid (mode 7) with the pak-write byte set, and B leaves (exit 1) storing
+// the squads; the front end's restart takes its save path to the save screen, whose store writes
+// the edit teams' item to the pak: the note's first slot is empty, with the deleted bytes, under a
+// check word that matches the item.
+TEST_F(WholeGameEightItemMenuWithPak, TheBrowseScreenDeletesTheStoredPlayerFromHisSlotAndThePak) {
+    const std::vector<Press> script =
+        then(make_and_store_a_player(), {{Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+                                         {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::d_left},
+                                         {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                                         {Screen::edit_player, b_button},
+                                         {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button}});
+    GameRun run;
+    run_script(run, script, true);
+    expect_played(run, then(make_and_store_cursors(), {0, 1, 7, 8, 8, 11, 7, 0, 2}));
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{0, 7}));
+    EXPECT_EQ(m.slot0_marker_entering_edit[1], 45) << "the first slot was not occupied at the browse";
+    const uint32_t slot_ref = us::ram::squad_table.address_of(109) - us::ram::squad_table.address_of(0);
+    const std::vector<uint8_t>& squads_before = m.squads_entering_edit[1];
+    EXPECT_EQ(squads_before[slot_ref], 109);
+    EXPECT_EQ(squads_before[slot_ref + 1], 0) << "the first slot did not refer to itself";
+
+    // The work area as the delete found it: the press on mode 8 with yes.
+    const size_t register_presses = 6, delete_press = register_presses + 2;
+    ASSERT_GT(m.work_at_edit_press.size(), delete_press);
+    const std::vector<uint8_t>& work = m.work_at_edit_press[delete_press];
+    std::vector<uint8_t> deleted(work.begin() + us::player_edit_work::player_offset, work.end());
+    deleted[0x34] = 109;
+    deleted[0x35] = 0;
+    ASSERT_EQ(m.slot0_marker_leaving_edit.size(), 2u);
+    EXPECT_EQ(m.slot0_marker_leaving_edit[1], 0xFF) << "the slot is not empty";
+    EXPECT_EQ(m.slot0_second_leaving_edit[1], work[0x03]) << "the slot's second header byte";
+    EXPECT_EQ(m.slot0_player_leaving_edit[1], deleted) << "the slot's bytes are not the work area's player";
+    EXPECT_EQ(m.work_kind_leaving_edit[1], 0xFF);
+    EXPECT_EQ(m.squads_leaving_edit[1], squads_before) << "the delete changed the squad table";
+    EXPECT_EQ(m.pak_pending_leaving_edit[1], 1) << "the delete did not ask for the pak write";
+    EXPECT_NE(m.changed_items_leaving_edit[1] & (1u << 2), 0u) << "the edit teams' item was not marked changed";
+    EXPECT_TRUE(m.squads_saved_leaving_edit[1]) << "save slot 0's squad item differs from the squad table";
+
+    const std::vector<uint8_t> note = note_on_pak();
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    EXPECT_EQ(note_slot0_marker(note), 0xFF) << "the pak's first slot is not empty";
+    EXPECT_EQ(note_slot0_player(note), deleted) << "the pak's first slot does not hold the deleted bytes";
+    expect_edit_teams_checked(note);
 }
 
 } // namespace
