@@ -167,18 +167,21 @@ velmora_tsan_tests() {
 # state one test leaves behind (a registration, a callback, a window) meets the others, as a
 # second start of the program in one process meets the first one's. The programs run side by
 # side, each with its log in $build_dir/one-process/; a failing program's log is printed. A
-# program of more than $VELMORA_ONE_PROCESS_SHARD_TESTS tests (default 300) runs as shards of
-# about that many, side by side, each all its share in one process, shuffled, twice (gtest's
-# sharding picks the share once, before the repeats): one process of the largest took some 25
-# minutes on one core while the others idled.
+# program whose tests take more than $VELMORA_ONE_PROCESS_SHARD_SECONDS (default 40) runs as
+# shards of about that time, side by side, each all its share in one process, shuffled, twice:
+# one process of the largest took some 25 minutes on one core while the others idled. The time
+# is what the suite's ctest last measured of each test (run before this phase in the same
+# folder); with nothing measured a program of more than $VELMORA_ONE_PROCESS_SHARD_TESTS tests
+# (default 300) runs in gtest's shards of about that many.
 # The shell program's whole online matches run once here, not twice: they take minutes each (on
 # a loaded machine 250, 160, 150, 140 and 40 s, against some 105 s for the program's other 200
 # tests together), and run again in the online phase. Each runs in a process of its own with a
 # share of the program's other tests, shuffled, so it still meets what they leave behind; the
-# other tests run twice besides, in two shards of about 100 s a pass. The online tests that start
+# other tests run twice besides, in shards sized by their time. The online tests that start
 # two programs take one lock across processes (one run of programs at a time), so the matches and
 # the lockstep runs follow each other whatever the shards: the lockstep runs stay out of the
-# matches' shares, which would run them a third time on that lock.
+# matches' shares, which would run them a third time on that lock. Without measured times the
+# shell program's other tests run in two shards.
 declare -A velmora_one_process_shards=([velmora_shell_tests]=2)
 declare -A velmora_one_process_once=([velmora_shell_tests]='OnlineWholeMatch.*:Leaves/OnlineWholeMatchLeft.*')
 declare -A velmora_one_process_not_shared=([velmora_shell_tests]='OnlineLockstep.*')
@@ -188,9 +191,41 @@ velmora_list_tests() {
   "$@" --gtest_list_tests 2>/dev/null | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'
 }
 
+# velmora_time_shards DIR SECONDS PROGRAM [FILTER...]: splits the program's tests into shards of
+# about SECONDS each (a pass run twice), by ctest's last measured time of each test
+# ($build_dir/Testing/Temporary/CTestCostData.txt: name, runs, mean seconds); a test it has not
+# measured counts as the mean of the program's measured ones. The longest go first, each to the
+# shard with the least time so far. Writes DIR/shard.N, a gtest flag file naming shard N's tests,
+# and prints the shard count; prints nothing when none of the program's tests was measured.
+velmora_time_shards() {
+  local dir="$1" seconds="$2"
+  shift 2
+  local costs="$build_dir/Testing/Temporary/CTestCostData.txt"
+  [ -s "$costs" ] || return 0
+  rm -rf "$dir" && mkdir -p "$dir"
+  velmora_list_tests "$@" |
+    awk 'NR == FNR { if (NF == 3 && $3 + 0 > 0) cost[$1] = $3 + 0; next }
+         { name[++n] = $1; if ($1 in cost) { known += cost[$1]; measured++ } }
+         END { if (measured == 0) exit
+               for (i = 1; i <= n; i++) printf "%.6f %s\n", (name[i] in cost) ? cost[name[i]] : known / measured, name[i] }' \
+      "$costs" - |
+    sort -k1,1gr -k2,2 |
+    awk -v dir="$dir" -v seconds="$seconds" '
+      { c[NR] = $1; t[NR] = $2; total += $1 }
+      END { if (NR == 0) exit
+            shards = int((2 * total + seconds - 1) / seconds); if (shards < 1) shards = 1; if (shards > NR) shards = NR
+            for (i = 1; i <= NR; i++) {
+              best = 0; for (s = 1; s < shards; s++) if (load[s] < load[best]) best = s
+              load[best] += c[i]; list[best] = list[best] (list[best] == "" ? "" : ":") t[i]
+            }
+            for (s = 0; s < shards; s++) print "--gtest_filter=" list[s] > (dir "/shard." s)
+            print shards }'
+}
+
 velmora_one_process_tests() {
   local logs="$build_dir/one-process" program name pids=() names=() failed=0 i j tests shards shard once filter
   local per_shard="${VELMORA_ONE_PROCESS_SHARD_TESTS:-300}"
+  local per_shard_seconds="${VELMORA_ONE_PROCESS_SHARD_SECONDS:-40}"
   # The brief output does not name the order's seed: it is chosen here, so a failing order can be
   # run again (--gtest_shuffle --gtest_random_seed=SEED --gtest_repeat=2, and for a shard
   # GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX as printed).
@@ -216,6 +251,17 @@ velmora_one_process_tests() {
         echo "one process: ${once_tests[$j]} once, with ${#share[@]} tests in all ($logs/$name.once.$j.log)"
       done
       filter=(--gtest_filter="-$once")
+    fi
+    shards=$(velmora_time_shards "$logs/$name.shards" "$per_shard_seconds" "$program" "${filter[@]}" "$@")
+    if [ -n "$shards" ]; then
+      for ((shard = 0; shard < shards; shard++)); do
+        "$program" --gtest_flagfile="$logs/$name.shards/shard.$shard" --gtest_shuffle --gtest_random_seed="$seed" \
+          --gtest_repeat=2 --gtest_brief=1 >"$logs/$name.$shard.log" 2>&1 &
+        pids+=($!)
+        names+=("$name.$shard")
+      done
+      echo "one process: $name in $shards shards of about $per_shard_seconds s by the tests' measured time (--gtest_flagfile=$logs/$name.shards/shard.N)"
+      continue
     fi
     tests=$("$program" --gtest_list_tests "${filter[@]}" "$@" 2>/dev/null | grep -c '^  ' || true)
     shards=${velmora_one_process_shards[$name]:-$(((tests + per_shard - 1) / per_shard))}

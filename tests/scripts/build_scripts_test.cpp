@@ -279,6 +279,74 @@ TEST_F(BuildScripts, SanitizedTestsRunNoMoreAtOnceThanTheMemoryHolds) {
     }
 }
 
+// The one-process phase splits a test program by the time ctest last measured of each test: the
+// longest tests go to shards of their own, each test runs in exactly one shard (twice, shuffled),
+// and a test ctest never measured still runs. With nothing measured, gtest's own sharding by count
+// is used.
+TEST_F(BuildScripts, OneProcessShardsFollowTheTestsMeasuredTime) {
+    const fs::path build = dir_ / "build";
+    fs::create_directories(build / "tests" / "Testing");
+    // A test program that lists its tests, and logs the tests a flag file names or gtest's shard.
+    write_stub(build / "tests/some_tests",
+               "case \" $* \" in *' --gtest_list_tests '*) printf 'Long.\\n  A\\n  B\\n  C\\nShort.\\n  D1\\n  D2\\n  D3\\n"
+               "  D4\\n  Unmeasured\\n'; exit 0;; esac\n"
+               "for a in \"$@\"; do case \"$a\" in --gtest_flagfile=*) echo \"run $(cat \"${a#--gtest_flagfile=}\") $*\" >>\"$STUB_LOG\"; exit 0;; esac; done\n"
+               "echo \"run shard ${GTEST_SHARD_INDEX:-none}/${GTEST_TOTAL_SHARDS:-none} $*\" >>\"$STUB_LOG\"\n");
+    const std::map<std::string, double> measured = {{"Long.A", 30}, {"Long.B", 20}, {"Long.C", 10}, {"Short.D1", 0.5},
+                                                    {"Short.D2", 0.5}, {"Short.D3", 0.5}, {"Short.D4", 0.5}};
+    const auto one_process = [&](const std::string& env) {
+        fs::remove(log());
+        const std::string cmd = env + " STUB_LOG=" + log().string() + " bash -c 'source " + VELMORA_SOURCE_DIR +
+                                "/scripts/common.sh; build_dir=" + build.string() + " velmora_one_process_tests' >" +
+                                (dir_ / "output.log").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output();
+        std::vector<std::string> runs;
+        std::istringstream lines(read_text(log()));
+        for (std::string line; std::getline(lines, line);) runs.push_back(line);
+        return runs;
+    };
+
+    // Nothing measured: gtest's shards by count, one of them for a program this small.
+    std::vector<std::string> runs = one_process("");
+    ASSERT_EQ(runs.size(), 1u) << read_text(log());
+    EXPECT_EQ(runs[0].rfind("run shard none/none ", 0), 0u) << runs[0];
+
+    fs::create_directories(build / "Testing/Temporary");
+    {
+        std::ofstream costs(build / "Testing/Temporary/CTestCostData.txt");
+        for (const auto& [name, seconds] : measured) costs << name << " 1 " << seconds << "\n";
+        costs << "---\n";
+    }
+    runs = one_process("VELMORA_ONE_PROCESS_SHARD_SECONDS=40");
+    // 62 s measured, the unmeasured test at their mean, run twice: about 142 s, four shards of 40.
+    ASSERT_EQ(runs.size(), 4u) << read_text(log()) << output();
+    std::map<std::string, int> shard_of;
+    for (size_t shard = 0; shard < runs.size(); shard++) {
+        const std::string& run = runs[shard];
+        EXPECT_NE(run.find(" --gtest_shuffle "), std::string::npos) << run;
+        EXPECT_NE(run.find(" --gtest_repeat=2 "), std::string::npos) << run;
+        const std::string prefix = "run --gtest_filter=";
+        ASSERT_EQ(run.rfind(prefix, 0), 0u) << run;
+        std::istringstream names(run.substr(prefix.size(), run.find(' ', prefix.size()) - prefix.size()));
+        double seconds = 0;
+        int tests = 0;
+        for (std::string name; std::getline(names, name, ':');) {
+            EXPECT_EQ(shard_of.count(name), 0u) << name << " runs in two shards";
+            shard_of[name] = static_cast<int>(shard);
+            seconds += measured.count(name) ? measured.at(name) : 0;
+            tests++;
+        }
+        // Twice its tests' time stays within the shard's 40 s, unless a single test is longer.
+        EXPECT_TRUE(2 * seconds <= 40 || tests == 1) << run;
+    }
+    EXPECT_EQ(shard_of.size(), measured.size() + 1) << read_text(log());
+    EXPECT_EQ(shard_of.count("Short.Unmeasured"), 1u);
+    EXPECT_NE(shard_of["Long.A"], shard_of["Long.B"]);
+    EXPECT_NE(shard_of["Long.A"], shard_of["Long.C"]);
+    EXPECT_NE(shard_of["Long.B"], shard_of["Long.C"]);
+}
+
 // A setting that is not a positive number never reaches the build tool: the scripts refuse it
 // before they configure anything.
 TEST_F(BuildScripts, BuildJobsSettingThatIsNoPositiveNumberIsRefused) {
