@@ -735,4 +735,47 @@ TEST_F(WholeGameEightItemMenuWithPak, TheBrowseScreenDeletesTheStoredPlayerFromH
     expect_edit_teams_checked(note);
 }
 
+// A stored edit read back at the next power-on. The player is made and stored to the first slot
+// and the pak in one run, as above. The next power-on, on the same pak file, reads the game's note
+// into save slot 0's image in the boot scene, where the five edit teams live: by the title's first
+// frame the first slot holds the player made under his header byte (45). The eight-item menu's
+// second item then browses the edit teams: the slot stands occupied, A asks to delete it (mode 8),
+// A answers no (mode 7) and B leaves for the title.
+TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFromThePakIntoHisSlot) {
+    const std::vector<Press> first_script = make_and_store_a_player();
+    std::vector<uint8_t> made;
+    {
+        GameRun run;
+        run_script(run, first_script, true);
+        expect_played(run, make_and_store_cursors());
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(g_menu.player_made_leaving_edit.size(), 1u);
+        made = g_menu.player_made_leaving_edit[0];
+        ASSERT_EQ(g_menu.slot0_marker_at_title.front(), 0xFF) << "the first slot was occupied at the first power-on";
+    }
+    ASSERT_EQ(note_slot0_marker(note_on_pak()), 45) << "the first run did not store the player to the pak";
+
+    // The same pak file, taken up afresh as the console is switched on again.
+    const games_note_on_pak::ServedPak again{data_.path()};
+    const std::vector<Press> second_script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
+    GameRun run;
+    run_script(run, second_script, true);
+    expect_played(run, {-1, 0, 1, 7, 8, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_FALSE(m.slot0_marker_at_title.empty());
+    EXPECT_EQ(m.slot0_marker_at_title[0], 45) << "the boot did not read the slot's header byte from the pak";
+    EXPECT_EQ(m.slot0_player_at_title[0], made) << "the boot did not read the player made from the pak";
+    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{7}));
+    EXPECT_EQ(m.slot0_marker_entering_edit[0], 45);
+    EXPECT_EQ(m.slot0_player_entering_edit[0], made);
+}
+
 } // namespace
