@@ -7,8 +7,9 @@
 // opening; the opening's page stands at its prompt. On the way, the slot screen's empty slot leads
 // through the player-creation flow, whose commit starts the created player's career. Other runs
 // answer the prompt with A and go on through the career's first week to its menu, take an
-// activity there and quit, the career stored in its save entry. Each press is chosen from the
-// game's own state, read before the frame.
+// activity there and quit, the career stored in its save entry. One run, on an image whose slot
+// screen skips the creation flow, starts a career with no player, which its first week's review
+// ends. Each press is chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "soak_mix.hpp"
 #include "synthetic_image/career_entry.hpp"
 #include "synthetic_image/creation_flow.hpp"
+#include "synthetic_image/layout.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -82,6 +84,20 @@ const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn
                                             &xfn::wait_week_menu_script};
 constexpr size_t event_step = 5, next_week_step = 7, week_menu_step = 10;
 constexpr size_t first_week_steps = sizeof(first_week) / sizeof(first_week[0]);
+// The first week of a career whose record holds no player, after the opening: the stage dispatch
+// (the record's date code of 0 is no stage date: straight on to the week's event), the week's event
+// (none under flag A), the week's review,
+// whose outcome ends the career (its fatigue counter is 0), the text that announces the end, the
+// third ending's start and cue steps (its closing text starts at the closing cue with A), and the
+// front-end kernel's exit step that restarts the front end (its first exit step, which brings the
+// library back, runs in the frame of the screen's exit and names it).
+const us::routine_id* const no_player_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn::pick_week_event,
+                                                &xfn::advance_week_step,        &xfn::start_week_end_script,
+                                                &xfn::finish_week_end_script,   &xfn::start_ending_c,
+                                                &xfn::ending_c_step_1,          &xfn::ending_c_step_2,
+                                                &xfn::ending_c_step_3,          &ffn::step_expansion_exit_files};
+constexpr size_t no_player_steps = std::size(no_player_week);
+constexpr size_t ending_start_step = 5, closing_step = 7;
 // The steps of the week a player made at random on the slot screen starts at (entry kind 2): the
 // week's start text and its wait, the week's menu (where the career is stored in its save entry)
 // and the wait for its text, which rests at the text's prompt.
@@ -199,7 +215,15 @@ struct CareerRun {
     int loaded_frame = -1, loaded_menu_frame = -1;
     int16_t kind_on_load = -1, fatigue_on_load = -1;
     uint8_t mode_on_load = 0xFF, packed_byte_at_title = 0;
+    // The run of a career with no player: the first frame each step of its first week stood, the
+    // review's outcome, the date and the career's active word when the ending started, and the
+    // frame and scene cue of the last A pressed at the ending's closing step.
+    int no_player_seen[no_player_steps];
+    int16_t outcome_at_ending = -1, date_at_ending = -1, cue_at_closing_press = -1, date_at_dispatch = -1;
+    uint32_t career_active_at_ending = 0xFF;
+    int closing_press_frame = -1;
     CareerRun() {
+        std::fill(std::begin(no_player_seen), std::end(no_player_seen), -1);
         std::fill(std::begin(stage_seen), std::end(stage_seen), -1);
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
         std::fill(std::begin(week_seen), std::end(week_seen), -1);
@@ -262,6 +286,11 @@ void steer(uint8_t* rdram, int frame) {
             for (size_t k = 0; k < first_week_steps; k++) {
                 if (step == first_week[k]->addr.vram && c.week_seen[k] < 0) {
                     c.week_seen[k] = frame;
+                }
+            }
+            for (size_t k = 0; k < no_player_steps; k++) {
+                if (step == no_player_week[k]->addr.vram && c.no_player_seen[k] < 0) {
+                    c.no_player_seen[k] = frame;
                 }
             }
         }
@@ -387,6 +416,18 @@ void steer(uint8_t* rdram, int frame) {
     if (c.flag_a_at_event == 0xFF && c.week_seen[event_step] >= 0) {
         c.flag_a_at_event = us::expansion::ram::career_flag_a(rdram);
     }
+    if (c.outcome_at_ending < 0 && c.no_player_seen[ending_start_step] >= 0) {
+        c.outcome_at_ending = us::expansion::ram::review_outcome(rdram);
+        c.career_active_at_ending = us::engine::ram::career_active(rdram);
+        c.date_at_ending = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x422));
+    }
+    // At the ending's closing step, A every other frame until the closing text has started.
+    if (c.answers_opening && !c.random && c.no_player_seen[closing_step] >= 0 && c.no_player_seen[closing_step + 1] < 0 &&
+        (frame & 1) == 0) {
+        c.press = whole_game_practice_run::a_button;
+        c.closing_press_frame = frame;
+        c.cue_at_closing_press = us::frontend::ram::fe_stage(rdram);
+    }
     if (c.outcome_at_review < 0 && c.week_seen[next_week_step] >= 0) {
         c.outcome_at_review = us::expansion::ram::review_outcome(rdram);
     }
@@ -411,6 +452,7 @@ void steer(uint8_t* rdram, int frame) {
         c.kind_at_dispatch = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
         c.record_1cc_at_dispatch = recomp::load_u16(rdram, created_player_record_1cc);
         c.record_1ce_at_dispatch = recomp::load_u16(rdram, created_player_record_1cc + 2);
+        c.date_at_dispatch = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x422));
         c.loaded_at_screen = us::kernel::ram::expansion_group_word(rdram);
     }
 }
@@ -444,12 +486,16 @@ class WholeGameCareer : public WholeGameRun {
 protected:
     // The run from power-on with the career's controller script, until `stop` holds.
     void run_career(GameRun& run, bool (*stop)(uint8_t*), int frame_limit = career_frame_limit) {
+        run_career_on(image(), run, stop, frame_limit);
+    }
+    void run_career_on(const support::RomBuilder& rom, GameRun& run, bool (*stop)(uint8_t*),
+                       int frame_limit = career_frame_limit) {
         run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
         run.stop_when = stop;
         run.frame_limit = frame_limit;
         run.before_frame = steer;
         run.extra_input = career_input;
-        start(run, image().build());
+        start(run, rom.build());
     }
     // Every step of a list stood, each no earlier than the one before it.
     static void expect_in_order(const int* seen, size_t steps, const char* what, const std::string& text,
@@ -602,6 +648,53 @@ TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheCreatedPlayersFirstWeekG
     EXPECT_EQ(c.outcome_at_review, 0) << "a created player's career goes on at its first review";
     EXPECT_EQ(c.date_at_week_menu, 1091) << "the calendar moves while the career's flag A stands";
     EXPECT_GE(run.frame.load(), c.week_menu_frame + frames_at_week_menu) << "the run stopped early";
+}
+
+// A career that starts with no player: on an image whose slot screen sends an empty slot straight
+// to the career's start step, not through the player-creation flow, the career's record holds no
+// player (its fatigue counter and date code are 0). A at the opening's prompt ends the opening, and
+// the first week runs from its stage dispatch (no stage on that date) to its review, which ends a
+// career with a fatigue counter of 0 (outcome 3) on any date but the last. The outcome's text
+// announces the end, the calendar stays, and the third ending follows: its scene's first cue moves
+// on to 0x300 by the ending's own step, its closing text starts at the closing cue 0x900 with A,
+// and once it has ended the career is left and the front end goes back to its title.
+TEST_F(WholeGameCareer, ACareerStartedWithNoPlayerEndsAtItsFirstWeeksReviewWithTheThirdEndingBackToTheTitle) {
+    g_career = {};
+    g_career.answers_opening = true;
+    support::RomBuilder rom = image();
+    rom.put_u32(synthetic_image::in_section(synthetic_image::front_end_kernel,
+                           synthetic_image::career::slot_screen_exits + 4 * synthetic_image::career::slot_exit_new),
+                ffn::step_expansion_entry_c.addr.vram);
+    GameRun run;
+    run_career_on(rom, run, back_at_title_watched);
+
+    const CareerRun& c = g_career;
+    std::string seen = frames_text(c.no_player_seen, no_player_steps);
+    seen += " (dispatch at " + std::to_string(c.dispatch_frame) + ", A at the prompt at " +
+            std::to_string(c.prompt_press_frame) + ")";
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; week steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_GE(c.prompt_press_frame, 0) << "the opening's page prompt never stood" << scenes_text(run);
+    // No creation stage ran: the career's record was never filled.
+    EXPECT_LT(c.stage_seen[0], 0) << "the creation flow ran";
+    EXPECT_EQ(c.record_1ce_at_dispatch, 0) << "the career's fatigue counter";
+    expect_in_order(c.no_player_seen, no_player_steps, "the first week", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_GT(c.no_player_seen[0], c.prompt_press_frame) << "the week ran before A at the prompt";
+    EXPECT_EQ(c.outcome_at_ending, 3) << "a fatigue counter of 0 ends the career at the review";
+    EXPECT_EQ(c.date_at_dispatch, 0);
+    EXPECT_EQ(c.date_at_ending, c.date_at_dispatch) << "outcome 3 does not advance the calendar";
+    EXPECT_EQ(c.career_active_at_ending, 1u) << "the ending's scene stands within the career";
+    // The closing text starts only at the closing cue, with A.
+    EXPECT_EQ(c.cue_at_closing_press, synthetic_image::career::cue_closing);
+    EXPECT_GT(c.no_player_seen[closing_step + 1], c.closing_press_frame - 2);
+    // Back at the title, after the kernel's exit step: the career is left.
+    ASSERT_GE(c.back_at_title_frame, 0) << "the front end never came back to its title" << scenes_text(run);
+    EXPECT_GT(c.back_at_title_frame, c.no_player_seen[no_player_steps - 1]);
+    EXPECT_EQ(c.career_active_at_title, 0u);
+    EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
 }
 
 bool quit_to_title_watched(uint8_t*) {
