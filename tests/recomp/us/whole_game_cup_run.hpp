@@ -7,7 +7,8 @@
 // (A); from his settlement `lose_from` on (1 his first; 0 never) he holds B on both controllers
 // until the settlement has read it, which settles his match as a loss, so that he may be knocked
 // out in the groups, the second stage or the knockout. On the control choice he takes his match (A); the match and the screens around it are the
-// soak's. The cup's resume menu (nothing to resume) he leaves with A; the store menu between
+// soak's. The cup's resume menu (nothing to resume) he leaves with A, and the tournament's two-way
+// choice with A on its first item (a new tournament); the store menu between
 // knockout rounds he answers without storing (the opening question's second option, then the
 // closing question's first: on to the next round); the model screen a team knocked out sees he
 // leaves with A. Each press is chosen from the game's own state, read before the frame. The run is
@@ -39,10 +40,10 @@ namespace whole_game_cup_run {
 inline constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
 inline constexpr uint16_t d_left = 0x0200, d_right = 0x0100, l_button = 0x0020, r_button = 0x0010, z_button = 0x2000;
 
-enum class Screen { other, title_menu, standings, card, knockout, control_choice, resume_menu, store_menu, model, count };
+enum class Screen { other, title_menu, standings, card, knockout, control_choice, resume_menu, store_menu, model, choice, count };
 inline const char* screen_name(Screen s) {
-    static const char* const names[] = {"other",          "title",       "standings",  "card", "knockout",
-                                        "control-choice", "resume-menu", "store-menu", "model"};
+    static const char* const names[] = {"other",          "title",       "standings",  "card",  "knockout",
+                                        "control-choice", "resume-menu", "store-menu", "model", "choice"};
     static_assert(std::size(names) == static_cast<size_t>(Screen::count));
     return names[static_cast<uint32_t>(s)];
 }
@@ -68,8 +69,11 @@ inline Screen screen_of(uint8_t* rdram) {
             return Screen::knockout;
         }
     }
-    if (exits == cup::cup_resume_menu_exits) {
+    if (exits == cup::cup_resume_menu_exits || exits == cup::tournament_resume_menu_exits) {
         return Screen::resume_menu;
+    }
+    if (exits == cup::tournament_choice_exits) {
+        return Screen::choice;
     }
     if (exits == ko::checked_store_menu_exits) {
         return Screen::store_menu;
@@ -126,6 +130,8 @@ inline bool taking_presses(uint8_t* rdram, Screen s) {
         return step == us::screens::s40::fn::save_menu_frame_step.addr.vram;
     case Screen::model:
         return step == us::screens::s43::fn::model_screen_frame_step.addr.vram;
+    case Screen::choice:
+        return step == us::gfx2d::fn::choice_screen_input.addr.vram;
     default:
         return false;
     }
@@ -197,7 +203,7 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
             }
             return;
         }
-        if (now == Screen::control_choice || now == Screen::resume_menu || now == Screen::model) {
+        if (now == Screen::control_choice || now == Screen::resume_menu || now == Screen::model || now == Screen::choice) {
             press_apart(frame, a_button);
             return;
         }

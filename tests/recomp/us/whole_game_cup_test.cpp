@@ -166,10 +166,17 @@ struct Walk {
     bool quit_after_store = false, on_store_last = false;
     Table stored; // the competition as the store visit's first frame showed it
     std::vector<uint8_t> stored_slots, stored_scores;
-    // The cup's resume menu: the messages of each visit; the title's item is taken `items` times.
+    // The cup's or the tournament's resume menu: the messages of each visit; the title's item is
+    // taken `items` times.
     std::vector<std::vector<uint8_t>> resume_visits;
     bool on_resume_last = false;
     int items = 1, items_taken = 0;
+    // The tournament's two-way choice: the item taken at each visit (0 the first, a new tournament;
+    // 1 the second, its resume), and the item to take at the visit after a store's quit.
+    std::vector<int16_t> choices;
+    std::vector<int16_t> choice_plan; // when given, the item to take at each visit, the title's item again after each
+    int choice_visits = 0;
+    bool on_choice_last = false;
     bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
@@ -250,12 +257,18 @@ void steer(uint8_t* rdram, int frame) {
         w.store_visits.emplace_back();
     }
     w.on_store_last = store_screen;
-    const bool resume_screen = exits == cup::cup_resume_menu_exits;
+    const bool resume_screen = exits == cup::cup_resume_menu_exits || exits == cup::tournament_resume_menu_exits;
     const bool on_resume = resume_screen && entry == save_menu_step;
     if (resume_screen && !w.on_resume_last) {
         w.resume_visits.emplace_back();
     }
     w.on_resume_last = resume_screen;
+    const bool choice_screen = exits == cup::tournament_choice_exits;
+    const bool on_choice = choice_screen && entry == us::gfx2d::fn::choice_screen_input.addr.vram;
+    if (choice_screen && !w.on_choice_last) {
+        w.choice_visits++;
+    }
+    w.on_choice_last = choice_screen;
     for (const auto& [on, visits] : {std::pair{on_store, &w.store_visits}, std::pair{on_resume, &w.resume_visits}}) {
         const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
         if (on && (visits->back().empty() || visits->back().back() != message)) {
@@ -301,7 +314,7 @@ void steer(uint8_t* rdram, int frame) {
                                  std::end(knockout::knockout_round_exits);
     const bool card_screen =
         exits == cup::second_stage_card_exits || exits == knockout::knockout_card_exits || exits == knockout::champion_card_exits;
-    w.steering = on_title || card_screen || knockout_screen || model_screen || store_screen || resume_screen ||
+    w.steering = on_title || card_screen || knockout_screen || model_screen || store_screen || resume_screen || choice_screen ||
                  (standings_screen && more_rounds);
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
         w.pressed_last = 0;
@@ -309,7 +322,8 @@ void steer(uint8_t* rdram, int frame) {
     }
     const bool title_menu = on_title && entry == us::frontend::shared::fn::run_title_menu.addr.vram;
     // The item again once the store's closing question has left for the title.
-    const bool take_item = w.items_taken == 0 || (w.quit_after_store && store_visit > w.store_at_visit);
+    const bool take_item = w.items_taken == 0 || (w.quit_after_store && store_visit > w.store_at_visit) ||
+                           (!w.choice_plan.empty() && w.choice_visits == w.items_taken);
     if (title_menu && w.items_taken < w.items && take_item) {
         if (us::frontend::shared::ram::title_cursor(rdram) == w.item) {
             w.press = a_button;
@@ -317,6 +331,17 @@ void steer(uint8_t* rdram, int frame) {
             w.items_taken++;
         } else {
             w.press = d_down;
+        }
+    } else if (on_choice) {
+        // A new tournament, or its resume once a store has left for the title.
+        const auto visit = static_cast<size_t>(w.choice_visits - 1);
+        const int16_t wanted = visit < w.choice_plan.size()                              ? w.choice_plan[visit]
+                               : w.quit_after_store && store_visit > w.store_at_visit ? int16_t{1}
+                                                                                        : int16_t{0};
+        const int16_t selection = us::gfx2d::ram::choice_selection(rdram);
+        w.press = selection < wanted ? d_down : a_button;
+        if (w.press == a_button && static_cast<int>(w.choices.size()) < w.choice_visits) {
+            w.choices.push_back(selection);
         }
     } else if (on_resume) {
         w.press = a_button; // nothing to resume: a new cup; else the list, the entry, the confirmation
@@ -674,6 +699,8 @@ TEST_P(WholeGameCupKnockout, TheKnockoutRoundsSettledUnplayedCrownTheUsersTeamAn
     EXPECT_EQ(w.store_visits, std::vector<std::vector<uint8_t>>(k.rounds - 1, {4, 9}));
     EXPECT_EQ(w.resume_visits, (k.competition.mode == cup::cup_mode ? std::vector<std::vector<uint8_t>>{{13}}
                                                                     : std::vector<std::vector<uint8_t>>{}));
+    // The tournament's item opened its two-way choice, whose first item started a new tournament.
+    EXPECT_EQ(w.choices, (k.competition.mode == cup::cup_mode ? std::vector<int16_t>{} : std::vector<int16_t>{0}));
     const Table& champion = w.cards[2];
     EXPECT_EQ(champion.stage, static_cast<int8_t>(k.final_stage + 1)) << "the final settled";
     EXPECT_EQ(champion.mode, 11) << "the champion's card's match mode";
@@ -914,77 +941,121 @@ TEST_P(WholeGameCupKnockout, TheModelScreensBLeavesByItsSecondExitKeepingTheJing
     EXPECT_TRUE(w.back_on_title_after_model);
 }
 
-// The cup stored to the pak between its knockout rounds and resumed from the cup's item: after
-// the quarter-finals, settled unplayed, the store menu's opening question, its entry and its
-// confirmation store the cup; the front end's restart writes it to the pak and comes back to the
-// step the checked go-to recorded, whose store menu opens at its closing question; its second
-// option leaves for the title. The cup's item then opens the resume menu, which lists the stored
-// cup, restores it and shows its knockout round screen at the same stage and round, with the same
-// bracket slots and scores; the rest of the cup is played on from there to its champion, the
-// user's team, and back to the title. The pak's note holds the cup as its competition record:
-// the knockout's kind (6), its stage and round, under a check word that matches it.
+// A competition stored to the pak between its knockout rounds and resumed from its item: after
+// the first knockout round, settled unplayed, the store menu's opening question, its entry and its
+// confirmation store it; the front end's restart writes it to the pak and comes back to the step
+// the checked go-to recorded, whose store menu opens at its closing question; its second option
+// leaves for the title. The competition's item then leads to its resume menu, which lists the
+// stored competition, restores it and shows its knockout round screen at the same stage and round,
+// with the same bracket slots and scores; the rest of it is played on from there to its champion,
+// the user's team, and back to the title. The pak's note holds it as its competition record: the
+// knockout's kind (the cup's 6, the tournament's 4: the mode category it was stored in), its stage
+// and round, under a check word that matches it.
 class WholeGameCupWithPak : public KnockoutWalk {
 protected:
-    std::filesystem::path pak_file() const { return pak_.file; }
+    ::testing::AssertionResult stored_and_resumed(GameRun& run, const Knockout& k) {
+        g_walk = {};
+        g_walk.store_at_visit = 1;
+        g_walk.quit_after_store = true;
+        g_walk.items = 2;
+        run.devices = games_note_on_pak::pak_in_the_first;
+        return walked(run, k.competition.item, 0, back_on_title, 40000);
+    }
+    void expect_stored_and_resumed(const Knockout& k, uint8_t kind) const {
+        const Walk& w = g_walk;
+        EXPECT_EQ(w.matches, 0) << "a match was played";
+        ASSERT_EQ(w.store_visits.size(), k.rounds)
+            << "the store menus after the first knockout round (the store, its return) and each later one but the final";
+        EXPECT_EQ(w.store_visits[0], (std::vector<uint8_t>{4, 5, 6})) << "opening, list, confirmation";
+        EXPECT_EQ(w.store_visits[1], (std::vector<uint8_t>{9})) << "after the pak write, the closing question";
+        for (size_t v = 2; v < w.store_visits.size(); v++) {
+            EXPECT_EQ(w.store_visits[v], (std::vector<uint8_t>{4, 9})) << "store visit " << v;
+        }
+        EXPECT_EQ(w.items_taken, 2);
+        ASSERT_EQ(w.knockout_screens.size(), k.rounds) << "a knockout round screen before each round";
+        const Table& stored = w.stored;
+        EXPECT_EQ(stored.stage, static_cast<int8_t>(knockout::first_knockout_round + 1));
+        EXPECT_EQ(stored.round, 1);
+        // The resumed competition as its knockout round screen shows it.
+        const Table& resumed = w.knockout_screens[1];
+        EXPECT_EQ(resumed.mode, k.competition.mode);
+        EXPECT_EQ(resumed.stage, stored.stage);
+        EXPECT_EQ(resumed.round, stored.round);
+        EXPECT_EQ(resumed.team_ids, stored.team_ids);
+        EXPECT_EQ(std::vector<uint8_t>(w.knockout_slots[1].begin(), w.knockout_slots[1].begin() + 32),
+                  std::vector<uint8_t>(w.stored_slots.begin(), w.stored_slots.begin() + 32))
+            << "the bracket slots";
+        EXPECT_EQ(std::vector<uint8_t>(w.knockout_scores[1].begin(), w.knockout_scores[1].begin() + 64),
+                  std::vector<uint8_t>(w.stored_scores.begin(), w.stored_scores.begin() + 64))
+            << "the bracket slots' scores";
+        for (uint32_t r = 1; r < k.rounds; r++) {
+            SCOPED_TRACE("knockout round " + std::to_string(r));
+            const bool last_round = r + 1 == k.rounds;
+            expect_round_decided(k, r, w.knockout_slots[r], last_round ? w.card_slots : w.knockout_slots[r + 1],
+                                 last_round ? w.card_scores : w.knockout_scores[r + 1]);
+        }
+        const Table& first = w.tables.front();
+        const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+        ASSERT_NE(user, first.team_ids.end());
+        EXPECT_EQ(w.card_slots[62], static_cast<uint8_t>(user - first.team_ids.begin())) << "the champion's slot";
+        ASSERT_EQ(w.cards.size(), 3u);
+        EXPECT_EQ(w.cards[2].mode, 11) << "the champion's card's match mode";
+
+        const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_.file));
+        ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+        const us::save_item_info& item = us::save_item(5);
+        EXPECT_EQ(note[item.offset], kind) << "the stored competition's kind";
+        EXPECT_EQ(static_cast<int8_t>(note[item.offset + 1]), stored.stage);
+        EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), stored.round);
+        EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+            << "the stored competition's check word does not match it";
+    }
     games_note_on_pak::ServedPak pak_{data_.path()};
 };
+// The cup's item opens its resume menu: with nothing stored it starts a new cup, and once the cup
+// is stored it resumes it.
 TEST_F(WholeGameCupWithPak, TheCupStoredBetweenItsKnockoutRoundsToThePakIsResumedFromTheCupItemAndPlayedToItsChampion) {
     const Knockout k = cup_knockout();
-    g_walk = {};
-    g_walk.store_at_visit = 1;
-    g_walk.quit_after_store = true;
-    g_walk.items = 2;
     GameRun run;
-    run.devices = games_note_on_pak::pak_in_the_first;
-    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title, 30000));
+    ASSERT_TRUE(stored_and_resumed(run, k));
     SCOPED_TRACE("scenes:" + scenes_text(run));
-    const Walk w = g_walk;
-    EXPECT_EQ(w.matches, 0) << "a match was played";
-    ASSERT_EQ(w.store_visits.size(), 3u) << "the store menus after the quarter-finals (the store, its return) and the semi-finals";
-    EXPECT_EQ(w.store_visits[0], (std::vector<uint8_t>{4, 5, 6})) << "opening, list, confirmation";
-    EXPECT_EQ(w.store_visits[1], (std::vector<uint8_t>{9})) << "after the pak write, the closing question";
-    EXPECT_EQ(w.store_visits[2], (std::vector<uint8_t>{4, 9}));
-    ASSERT_EQ(w.resume_visits.size(), 2u);
-    EXPECT_EQ(w.resume_visits[0], (std::vector<uint8_t>{13})) << "a new cup: nothing to resume";
-    EXPECT_EQ(w.resume_visits[1], (std::vector<uint8_t>{0, 1, 2})) << "opening, list, confirmation";
-    EXPECT_EQ(w.items_taken, 2);
-    ASSERT_EQ(w.knockout_screens.size(), k.rounds) << "a knockout round screen before each round";
-    const Table& stored = w.stored;
-    EXPECT_EQ(stored.stage, static_cast<int8_t>(knockout::first_knockout_round + 1));
-    EXPECT_EQ(stored.round, 1);
-    // The resumed cup as its knockout round screen shows it.
-    const Table& resumed = w.knockout_screens[1];
-    EXPECT_EQ(resumed.mode, cup::cup_mode);
-    EXPECT_EQ(resumed.stage, stored.stage);
-    EXPECT_EQ(resumed.round, stored.round);
-    EXPECT_EQ(resumed.team_ids, stored.team_ids);
-    EXPECT_EQ(std::vector<uint8_t>(w.knockout_slots[1].begin(), w.knockout_slots[1].begin() + 32),
-              std::vector<uint8_t>(w.stored_slots.begin(), w.stored_slots.begin() + 32))
-        << "the bracket slots";
-    EXPECT_EQ(std::vector<uint8_t>(w.knockout_scores[1].begin(), w.knockout_scores[1].begin() + 64),
-              std::vector<uint8_t>(w.stored_scores.begin(), w.stored_scores.begin() + 64))
-        << "the bracket slots' scores";
-    for (uint32_t r = 1; r < k.rounds; r++) {
-        SCOPED_TRACE("knockout round " + std::to_string(r));
-        const bool last_round = r + 1 == k.rounds;
-        expect_round_decided(k, r, w.knockout_slots[r], last_round ? w.card_slots : w.knockout_slots[r + 1],
-                             last_round ? w.card_scores : w.knockout_scores[r + 1]);
-    }
-    const Table& first = w.tables.front();
-    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
-    ASSERT_NE(user, first.team_ids.end());
-    EXPECT_EQ(w.card_slots[62], static_cast<uint8_t>(user - first.team_ids.begin())) << "the champion's slot";
-    ASSERT_EQ(w.cards.size(), 3u);
-    EXPECT_EQ(w.cards[2].mode, 11) << "the champion's card's match mode";
+    expect_stored_and_resumed(k, 6);
+    ASSERT_EQ(g_walk.resume_visits.size(), 2u);
+    EXPECT_EQ(g_walk.resume_visits[0], (std::vector<uint8_t>{13})) << "a new cup: nothing to resume";
+    EXPECT_EQ(g_walk.resume_visits[1], (std::vector<uint8_t>{0, 1, 2})) << "opening, list, confirmation";
+    EXPECT_TRUE(g_walk.choices.empty()) << "the cup's item has no two-way choice";
+}
+// The tournament's item opens the two-way choice: its first item starts a new tournament, and once
+// the tournament is stored its second item opens the tournament's resume menu, which resumes it.
+TEST_F(WholeGameCupWithPak, TheTournamentStoredBetweenItsKnockoutRoundsToThePakIsResumedThroughItsItemsChoiceAndPlayedToItsChampion) {
+    const Knockout k = tournament_knockout();
+    GameRun run;
+    ASSERT_TRUE(stored_and_resumed(run, k));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    EXPECT_EQ(g_walk.choices, (std::vector<int16_t>{0, 1})) << "the choice's first item, then its second";
+    EXPECT_EQ(g_walk.resume_visits, (std::vector<std::vector<uint8_t>>{{0, 1, 2}})) << "opening, list, confirmation";
+    expect_stored_and_resumed(k, 4);
+}
 
-    const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_file()));
-    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
-    const us::save_item_info& item = us::save_item(5);
-    EXPECT_EQ(note[item.offset], 6) << "the stored competition's kind: the cup's knockout";
-    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 1]), stored.stage);
-    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), stored.round);
-    EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
-        << "the stored cup's check word does not match it";
+// The tournament's two-way choice with nothing stored: its second item goes to the tournament's
+// resume menu's go-to, which finds no stored tournament and restarts the front end: back at the
+// title, with no resume menu shown and nothing set up. The item taken again, the choice's first
+// item starts a new tournament, whose group standings show.
+TEST_F(WholeGameCupWithPak, WithNothingStoredTheTournamentChoicesSecondItemLeadsBackToTheTitle) {
+    g_walk = {};
+    g_walk.item = the_tournament().item;
+    g_walk.items = 2;
+    g_walk.choice_plan = {1, 0};
+    GameRun run;
+    ASSERT_TRUE(walk(run, tables_shown, 6000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk& w = g_walk;
+    EXPECT_EQ(w.choices, (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(w.items_taken, 2) << "the title's item again after the second item";
+    EXPECT_TRUE(w.resume_visits.empty()) << "a resume menu with nothing to resume";
+    ASSERT_EQ(w.tables.size(), 1u) << "the new tournament's group standings";
+    EXPECT_EQ(w.tables[0].mode, cup::tournament_mode);
+    EXPECT_EQ(w.tables[0].stage, 2) << "set up, in the group phase";
 }
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCupKnockout, ::testing::Values(cup_knockout(), tournament_knockout()),

@@ -45,7 +45,8 @@ inline constexpr uint32_t knockout_set_up = 12, first_knockout_round = 13, final
 inline constexpr uint32_t load_knockout_card = 0x803B09D8, knockout_card_exits = 0x803F107C;
 inline constexpr uint32_t load_knockout_round = 0x803B0B64;
 inline constexpr uint32_t knockout_round_exits[] = {0x803F1090, 0x803F1098, 0x803F10A0, 0x803F10A8};
-// The resume menu's exit of a cup resumed in its knockout (the code the resume gives kind 6).
+// The resume menus' exit of a cup or a tournament resumed in its knockout (the code the resume
+// gives kinds 6 and 4).
 inline constexpr uint32_t resumed_knockout_exit = 3;
 inline constexpr uint32_t load_champion_card = 0x803B2358, champion_card_exits = 0x803F1140;
 inline constexpr uint32_t knockout_file_list = 0x803D6458;
@@ -65,7 +66,7 @@ inline constexpr uint32_t store_menu_go_on_exit = 1, store_menu_stored_exit = 2;
 // knockout round but the final the checked go-to, whose store menu goes on to the next round's
 // knockout round screen (exits 0 and 1) or restarts the front end (exit 2: to the pak after a
 // store, else to the title); after the final the champion's title card, whose both exits restart
-// the front end. A cup resumed in its knockout shows its knockout round screen.
+// the front end. A cup or a tournament resumed in its knockout shows its knockout round screen.
 inline void put_cup_knockout_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
@@ -98,6 +99,7 @@ inline void put_cup_knockout_routes(support::RomBuilder& rom) {
         put(champion_card_exits, exit, us::frontend::fn::restart_front_end.addr.vram);
     }
     put(cup::cup_resume_menu_exits, resumed_knockout_exit, load_knockout_round);
+    put(cup::tournament_resume_menu_exits, resumed_knockout_exit, load_knockout_round);
     put(checked_store_menu_exits, 0, load_knockout_round);
     put(checked_store_menu_exits, store_menu_go_on_exit, load_knockout_round);
     put(checked_store_menu_exits, store_menu_stored_exit, us::frontend::fn::restart_front_end.addr.vram);

@@ -55,11 +55,23 @@ inline constexpr uint32_t load_cup_standings = 0x803AFFB0, cup_standings_exits =
 inline constexpr uint32_t tournament_item_exit = 2, tournament_mode = 7;
 inline constexpr uint32_t start_tournament = us::frontend::fn::start_mode7_competition.addr.vram;
 inline constexpr uint32_t tournament_continuation = 0x803F0E7C;
+// The tournament's way in (the library's go-tos of the saved-data selector 1, the competition
+// records of kinds 4 and 8): the go-to that enters the main segment's two-way choice with the
+// successor table 0x803F0F1C, and the load step of group Q whose enter step, when a record of
+// those kinds is stored, sets match mode 7 and enters the competition save menu in its resume
+// variant with the successor table 0x803F0F48 (with none stored it restarts the front end).
+inline constexpr uint32_t tournament_choice = 0x803AF308, tournament_choice_exits = 0x803F0F1C;
+inline constexpr uint32_t load_tournament_resume_menu = 0x803AF45C, tournament_resume_menu_exits = 0x803F0F48;
+inline constexpr uint32_t choice_cancel_exit = 0, choice_second_exit = 1, choice_first_exit = 2;
 
 // Routes (the synthetic image's choice), the same for the tournament's table and mode: the title's
 // cup item opens the resume menu, whose exit 0 (nothing resumed) starts the cup and whose exits 1
 // and 2 (its group phase or second stage resumed) show the group standings; the tournament's item
-// starts the tournament; a new cup once its
+// opens the two-way choice, whose first item (exit 2) starts a new tournament, whose second (exit
+// 1) goes on to the tournament's resume menu (or, with nothing stored, back to the title) and
+// whose cancel (exit 0) restarts the front end; that resume menu's exit 0 (the resume declined)
+// starts a new tournament and its exits 1 and 2 show the group standings as the cup's do; a new
+// cup once its
 // records are cleared goes through the progress again to be set up; after its set-up and after
 // each group round the group standings show, whose A (exit 1) asks who plays the user's match and
 // whose B (exit 0) settles the user's match unplayed, as the library's skip step does, going on to
@@ -74,7 +86,7 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                         {tournament_item_exit, start_tournament, tournament_continuation, tournament_mode}};
     for (const auto& c : competitions) {
         rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * c.item_exit),
-                    c.start == start_cup ? load_cup_resume_menu : c.start);
+                    c.start == start_cup ? load_cup_resume_menu : tournament_choice);
         put(c.continuation, stage_new, cup_progress);
         put(c.continuation, stage_set_up, load_cup_standings);
         // (The last group round goes on to the second stage's title card.)
@@ -84,9 +96,14 @@ inline void put_cup_routes(support::RomBuilder& rom) {
         rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + c.mode),
                 {static_cast<uint8_t>(cup_full_time_entry_code)});
     }
-    put(cup_resume_menu_exits, 0, start_cup);
-    for (uint32_t exit = 1; exit <= 2; exit++) {
-        put(cup_resume_menu_exits, exit, load_cup_standings);
+    put(tournament_choice_exits, choice_cancel_exit, us::frontend::fn::restart_front_end.addr.vram);
+    put(tournament_choice_exits, choice_second_exit, load_tournament_resume_menu);
+    put(tournament_choice_exits, choice_first_exit, start_tournament);
+    for (const auto& [menu, start] : {std::pair{cup_resume_menu_exits, start_cup}, std::pair{tournament_resume_menu_exits, start_tournament}}) {
+        put(menu, 0, start);
+        for (uint32_t exit = 1; exit <= 2; exit++) {
+            put(menu, exit, load_cup_standings);
+        }
     }
     put(cup_standings_exits, 1, league_season::enter_league_control_choice);
     put(cup_standings_exits, 0, us::frontend::fn::skip_match_step_c.addr.vram);
