@@ -126,7 +126,7 @@ inline void put_camera_constants(support::RomBuilder& rom) {
     put_section_f64(rom, logic_section, s49::cone_fovy_factor.addr, pi / 360);
     // The free camera's four factors turn its degrees into radians.
     for (uint32_t i = 0; i < 4; i++) {
-        put_section_f64(rom, logic_section, s49::free_camera_factors + 8 * i, pi / 180);
+        put_section_f64(rom, logic_section, s49::free_camera_factors.addr + 8 * i, pi / 180);
     }
     // The two-team touchline move starts 180 out (plus 10 a filled entry, as the one-team move's
     // 200 does) from the half turn, and closes in to 80 plus the count, the one-team move's end.

@@ -461,7 +461,7 @@ void run_free_camera(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     if (chosen >= 0) {
-        const double factor = r.span<double>(free_camera_factors, 4)[static_cast<uint32_t>(chosen)];
+        const double factor = r.at(free_camera_factors, static_cast<uint32_t>(chosen));
         const float angle = static_cast<float>(double(c.yaw() + directions[chosen].turn) * factor);
         c.focus_x() += 10.0f * cosine(r, angle);
         c.focus_z() += 10.0f * sine(r, angle);

@@ -401,7 +401,7 @@ TEST_F(CameraScripts, SmallEntries) {
 
 TEST_F(CameraScripts, FreeCameraTurnsTiltsAndMoves) {
     for (uint32_t k = 0; k < 4; k++) {
-        put_f64(us::match::s49::ram::free_camera_factors + 8 * k, degrees_to_radians);
+        put_f64(us::match::s49::ram::free_camera_factors.addr + 8 * k, degrees_to_radians);
     }
     const us::match_camera c = cam();
     c.yaw() = 2.0f;

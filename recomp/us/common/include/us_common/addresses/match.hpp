@@ -909,7 +909,7 @@ inline namespace rom_data {
 constexpr global_array<routine_address, 6> state_handlers{0x802D1740};
 constexpr global_array<float, 4> restitution{0x802D177C};
 constexpr global_array<float, 4> friction{0x802D178C};
-constexpr uint32_t touch_records = 0x802D179C;
+constexpr rom_table<24, 4> touch_records{0x802D179C};
 constexpr uint32_t goal_record_plus_z = 0x802D19D0;
 constexpr uint32_t goal_record_minus_z = 0x802D19F4;
 constexpr global_array<uint16_t, 4> halves_length{0x802D1B04};
@@ -2452,7 +2452,7 @@ constexpr uint32_t view_choice_table = 0x802696B4;
 constexpr uint32_t view_records = 0x802696C0;
 constexpr global<double> both_teams_start{0x8026D568};
 constexpr global<double> both_teams_end{0x8026D570};
-constexpr uint32_t free_camera_factors = 0x8026D578;
+constexpr global_array<double, 4> free_camera_factors{0x8026D578};
 constexpr global<double> smallest_plane_coefficient{0x8026DF90};
 constexpr global<double> ray_half_fovy_factor{0x8026DF98};
 constexpr global<double> table_angle_factor{0x8026DFA0};
@@ -4845,10 +4845,8 @@ constexpr global<double> near_pair_angle{0x801FB2A8};
 constexpr global<double> plan_deviation_limit{0x801FB2F0};
 constexpr global<double> repeat_angle_bound{0x801FB2F8};
 constexpr global_array<double, 4> side_limits{0x801FB300};
-} // namespace rom_data
 // The two heading windows (0x801FB2D0 is also a routine of a front-end overlay in another slot).
-constexpr global_array<double, 4> side_heading_windows{side_limits.addr - 0x30};
-inline namespace rom_data {
+constexpr global_array<double, 4> side_heading_windows{0x801FB2D0};
 constexpr global<double> step_facing_bound{0x801FB320};
 } // namespace rom_data
 // The decision's lcg word, read by the later links, and the challenger's signed angle gap.
@@ -5287,7 +5285,7 @@ namespace us::match::ram {
 constexpr uint32_t keeper_dive_record_count = 3;
 constexpr uint32_t keeper_dive_record_size = 24;
 inline namespace rom_data {
-constexpr uint32_t keeper_dive_records = 0x802B784C;
+constexpr rom_table<keeper_dive_record_size, keeper_dive_record_count> keeper_dive_records{0x802B784C};
 constexpr global_array<float, 5> keeper_goal_line_lift_table{0x802B7830};
 constexpr global_array<uint32_t, 14> keeper_rush_header{0x802D7FBC}; // seven word pairs
 constexpr global<float> keeper_dive_speed_limit{0x8007CE6C};
@@ -5360,9 +5358,13 @@ constexpr global_array<int16_t, keeper_level_count> keeper_wait_divisors{0x802B7
 constexpr global_array<int8_t, 32> keeper_contest_divisors{0x802B7B3C};
 constexpr global_array<uint8_t, 32> keeper_stand_divisors{0x802B7B1C};
 } // namespace rom_data
+// The main segment's game data of the stand-or-save choice: the restart's delay base and its
+// divisors (by the set-piece trait).
+inline namespace rom_data {
 constexpr global<int32_t> keeper_restart_base{0x8007CD60};
 constexpr global<int32_t> keeper_restart_divisor_fast{0x8007CD64};
 constexpr global<int32_t> keeper_restart_divisor{0x8007CD68};
+} // namespace rom_data
 constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
 constexpr global<float> keeper_stand_height_weight{0x8007CE90};
 constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
@@ -5867,10 +5869,13 @@ US_FN(step_prematch_figures, 0x801F0DD4);
 US_FN(queue_prematch_file_list, 0x801F0F20);
 } // namespace us::match::s3::fn
 namespace us::match::s3::ram {
-// The module's data: the frames left before START skips the scene, the idle animation ids, the
+// The module's data: the frames left before START skips the scene, the computer's toggles of the
+// call and of the ends choice (by the frame counter's two low bits), the idle animation ids, the
 // captains' toss animations (side 0, then side 1) and the image descriptor table.
 constexpr global<int16_t> skip_guard_count{0x801F0F50};
 inline namespace rom_data {
+constexpr global_array<uint8_t, 4> computer_call_toggles{0x801F0F54};
+constexpr global_array<uint16_t, 4> computer_ends_toggles{0x801F0F58};
 constexpr global_array<uint16_t, 17> idle_animations{0x801F0F60};
 constexpr global_array<uint16_t, 2> captain_toss_animations{0x801F0F84};
 constexpr uint32_t image_descriptors = 0x801F29A8;
@@ -5888,9 +5893,9 @@ namespace us::match::ram {
 // The two team panels (scene objects) and their screen x; screen y is always 120.
 constexpr global_array<uint32_t, 2> team_panels{0x801F2FD4};
 constexpr global_array<int16_t, 2> team_panel_x{0x801F2FDC};
-// Computer toggles of the call and of the ends choice, by the frame counter's two low bits.
-constexpr global_array<uint8_t, 4> computer_call_toggles{0x801F0F54};
-constexpr global_array<uint16_t, 4> computer_ends_toggles{0x801F0F58};
+// Computer toggles of the call and of the ends choice (the module's data).
+using s3::ram::computer_call_toggles;
+using s3::ram::computer_ends_toggles;
 // Fields of the shared scene area while the pre-match scene is loaded: the camera path entry,
 // the steps' frame timer (also a human chooser's blink clock), the current step, the option
 // under the cursor, whether the computer chooses, the choosing side, the countdown of computer
