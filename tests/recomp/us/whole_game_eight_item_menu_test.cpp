@@ -45,7 +45,7 @@ constexpr uint16_t b_button = 0x4000;
 constexpr int frames_back_at_title = 30;
 
 enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt,
-                    code_grid, team_table, save_screen, other };
+                    code_grid, team_table, save_screen, player_pick, password_entry, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -63,6 +63,8 @@ Screen screen_of(uint8_t* rdram) {
            : step == s27::fn::code_grid_frame.addr.vram    ? Screen::code_grid
            : step == s27::fn::team_table_frame.addr.vram   ? Screen::team_table
            : step == us::screens::s45::fn::run_save_screen_frame.addr.vram ? Screen::save_screen
+           : step == us::screens::s29::fn::player_pick_frame.addr.vram ? Screen::player_pick
+           : step == us::screens::s29::fn::password_entry_frame.addr.vram ? Screen::password_entry
                                                            : Screen::other;
 }
 
@@ -133,6 +135,19 @@ struct MenuRun {
     // and its player's 56 bytes).
     std::vector<uint8_t> slot0_marker_at_title;
     std::vector<std::vector<uint8_t>> slot0_player_at_title;
+    // On the code grid's first frame of each visit: which positions can be chosen (bit k for
+    // position k).
+    std::vector<uint32_t> grid_available_mask_on_entry;
+    // On the player pick screen's first frame: the match mode and the screen-layer flags; on the
+    // first frame after it: the team shown, the player being made (56 bytes), the database record
+    // of the team and cell picked, the work area's kind byte, the source code halfword and the
+    // hand-over team byte.
+    std::vector<uint8_t> mode_on_pick, layer_flags_on_pick, pick_team_leaving, work_kind_leaving_pick, handed_team_leaving_pick;
+    std::vector<uint16_t> source_code_leaving_pick;
+    std::vector<std::vector<uint8_t>> player_leaving_pick, picked_record_leaving_pick;
+    // Before each press on the password entry screen: the first two typed codes; on its first
+    // frame: the match mode and the screen-layer flags.
+    std::vector<uint8_t> first_char_at_password_press, second_char_at_password_press, mode_on_password, layer_flags_on_password;
 };
 MenuRun g_menu;
 
@@ -229,6 +244,32 @@ void steer(uint8_t* rdram, int frame) {
             }
             m.grid_available_on_entry.push_back(available);
         }
+        if (screen == Screen::code_grid) {
+            uint32_t mask = 0;
+            for (uint32_t k = 0; k < s27::ram::grid_available.count; k++) {
+                mask |= s27::ram::grid_available(rdram, k, "grid availability") == 1 ? 1u << k : 0u;
+            }
+            m.grid_available_mask_on_entry.push_back(mask);
+        }
+        namespace s29r = us::screens::s29::ram;
+        if (screen == Screen::player_pick) {
+            m.mode_on_pick.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_pick.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+        }
+        if (m.last_screen == Screen::player_pick) {
+            const uint32_t team = s29r::pick_team(rdram), cell = s29r::pick_player_cursor(rdram);
+            m.pick_team_leaving.push_back(static_cast<uint8_t>(team));
+            m.player_leaving_pick.push_back(bytes_at(rdram, player_made, us::player_data::size));
+            m.picked_record_leaving_pick.push_back(
+                bytes_at(rdram, us::ram::player_database.address_of(team * us::squad_members + cell), us::player_data::size));
+            m.work_kind_leaving_pick.push_back(us::player_edit_work(rdram, us::ram::player_edit_work, "work area").kind());
+            m.source_code_leaving_pick.push_back(recomp::load_u16(rdram, player_made + 0x0A));
+            m.handed_team_leaving_pick.push_back(us::screens::ram::picked_team_id(rdram));
+        }
+        if (screen == Screen::password_entry) {
+            m.mode_on_password.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_password.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+        }
         if (m.last_screen == Screen::code_grid) {
             m.code_leaving_grid.push_back(us::screens::ram::shown_code(rdram));
         }
@@ -295,11 +336,19 @@ void steer(uint8_t* rdram, int frame) {
                            : screen == Screen::team_table   ? 8 * s27::ram::team_page(rdram) + s27::ram::team_cursor(rdram)
                            : screen == Screen::edit_player  ? us::screens::s29::ram::edit_player_mode(rdram).get()
                            : screen == Screen::save_screen  ? save_state
+                           : screen == Screen::player_pick
+                               ? 32 * us::screens::s29::ram::pick_team(rdram) + us::screens::s29::ram::pick_player_cursor(rdram)
+                           : screen == Screen::password_entry
+                               ? 100 * us::screens::s29::ram::password_focus(rdram) + us::screens::s29::ram::password_pos(rdram)
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
         if (screen == Screen::edit_player) {
             m.work_at_edit_press.push_back(bytes_at(rdram, us::ram::player_edit_work, us::player_edit_work::size));
+        }
+        if (screen == Screen::password_entry) {
+            m.first_char_at_password_press.push_back(us::screens::s29::ram::password_chars(rdram, 0, "typed code"));
+            m.second_char_at_password_press.push_back(us::screens::s29::ram::password_chars(rdram, 1, "typed code"));
         }
     }
     m.next++;
@@ -356,20 +405,20 @@ protected:
         }
         EXPECT_GE(run.frame.load(), m.end_frame + frames_back_at_title) << "the run stopped early";
     }
-    // Two visits of a path menu, each in match mode 1 with screen-layer flags 3: the first left by
-    // its back with the group's path as it was, the second by a confirm that stored `stored_path`;
-    // the eight-item menu left both times by `item`.
-    void expect_two_path_visits(uint8_t stored_path, uint8_t item) {
+    // The visits of the path menus, each in match mode 1 with screen-layer flags 3, each left by
+    // its back with the group's path as it was (-1) or by a confirm that stored the path given;
+    // the eight-item menu left by the items given.
+    void expect_path_visits(const std::vector<int>& stored_paths, const std::vector<uint8_t>& items) {
         const MenuRun& m = g_menu;
-        ASSERT_EQ(m.mode_on_path.size(), 2u);
-        for (size_t visit = 0; visit < 2; visit++) {
+        ASSERT_EQ(m.mode_on_path.size(), stored_paths.size());
+        ASSERT_EQ(m.path_leaving_path.size(), stored_paths.size());
+        for (size_t visit = 0; visit < stored_paths.size(); visit++) {
             EXPECT_EQ(m.mode_on_path[visit], 1) << "visit " << visit;
             EXPECT_EQ(m.layer_flags_on_path[visit], 3) << "visit " << visit;
+            EXPECT_EQ(m.path_leaving_path[visit], stored_paths[visit] < 0 ? m.path_entering_path[visit] : stored_paths[visit])
+                << "visit " << visit;
         }
-        ASSERT_EQ(m.path_leaving_path.size(), 2u);
-        EXPECT_EQ(m.path_leaving_path[0], m.path_entering_path[0]) << "the back changed the group's path";
-        EXPECT_EQ(m.path_leaving_path[1], stored_path);
-        EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{item, item}));
+        EXPECT_EQ(m.last_choice_leaving_menu, items);
     }
 };
 
@@ -404,22 +453,26 @@ TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItem
 // and cycles down through the three items; B leaves the group's path as it was and returns to the
 // eight-item menu, where A on the remembered first item enters the path menu again, its cursor on
 // the item last under it. A there stores that item as the group's path and leaves by that item's
-// route back to the title.
-TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndWhoseConfirmStoresThePathBackToTheTitle) {
+// route, to the player pick screen, whose back returns to the path menu; its back then returns to
+// the eight-item menu, whose last item leads to the title.
+TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndWhoseConfirmStoresThePath) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::a_button},
         {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::d_down},
         {Screen::path_menu, wp::d_down}, {Screen::path_menu, b_button},
         {Screen::eight_item_menu, wp::a_button},
-        {Screen::path_menu, wp::a_button}};
+        {Screen::path_menu, wp::a_button},
+        {Screen::player_pick, b_button},
+        {Screen::path_menu, b_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 1, 2, 0, 1, 0, 1});
+    expect_played(run, {-1, 0, 0, 1, 2, 0, 1, 0, 1, 0, 1, 0, 7});
     if (HasFatalFailure()) {
         return;
     }
-    expect_two_path_visits(1, 0);
+    expect_path_visits({-1, 1, -1}, {0, 0, 7});
 }
 
 // The eight-item menu's second item enters the edit-team player screen in browse mode (mode 7,
@@ -529,7 +582,8 @@ TEST_F(WholeGameEightItemMenu, ItsSixthItemEntersTheSecondPathMenuWhoseBackRetur
     if (HasFatalFailure()) {
         return;
     }
-    expect_two_path_visits(2, synthetic_image::eight_item_menu::second_path_item);
+    constexpr uint8_t item = synthetic_image::eight_item_menu::second_path_item;
+    expect_path_visits({-1, 2}, {item, item});
 }
 
 // The eight-item menu's seventh item enters section 28's message prompt, which sets the
@@ -776,6 +830,107 @@ TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFrom
     ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{7}));
     EXPECT_EQ(m.slot0_marker_entering_edit[0], 45);
     EXPECT_EQ(m.slot0_player_entering_edit[0], made);
+}
+
+// The path menu's second item (path 1): a player made from one of the database. The player pick
+// screen opens in match mode 1 with screen-layer flags 3 on the first team's first player; R turns
+// to the next team (1) and A picks its first player: his 56 bytes become the player being made,
+// the work area's kind byte 254, the source code (1 x 22 + 0 + 1) x 64 and the hand-over byte his
+// team byte. The code grid on path 1 takes his code (1, the goalkeeper's) at its first visit: only
+// positions 0 and 1 can be chosen and the cursor starts on 0; step forward gives 1, again skips
+// positions 2 to 8 back to 0, and once more gives 1, whose code (9) A stores on the way (exit 1) to
+// the team table. B there goes back (exit 1) to the grid, which keeps the code of the first visit
+// (positions 0 and 1 still) and starts on the code held (9 gives position 1); A goes on to the team
+// table again, and A there to the register screen (mode 0), which rolls no traits on path 1: the
+// player shown is the one picked, with his code, team bytes and source code, as team 109's first
+// player. Its A slides the panels back, right answers no, A asks (mode 4) and A leaves without
+// storing (exit 1) for the eight-item menu: no pak write asked, the first slot still empty; the
+// menu's last item then leads to the title.
+TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedDatabasePlayerWhoseCodeLimitsTheGrid) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::a_button},
+        {Screen::player_pick, r_button}, {Screen::player_pick, wp::a_button},
+        {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+        {Screen::team_table, b_button},
+        {Screen::code_grid, wp::a_button},
+        {Screen::team_table, wp::a_button},
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
+        {Screen::edit_player, wp::a_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1, 0, 0, 0, 4, 0, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    expect_path_visits({1}, {0, 7});
+    EXPECT_EQ(m.mode_on_pick, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(m.layer_flags_on_pick, (std::vector<uint8_t>{3}));
+    ASSERT_EQ(m.pick_team_leaving, (std::vector<uint8_t>{1}));
+    const std::vector<uint8_t>& picked = m.picked_record_leaving_pick[0];
+    constexpr uint16_t source_code = (1 * 22 + 0 + 1) * 64;
+    std::vector<uint8_t> taken = picked; // the team has no edited names: the database's name stays
+    taken[0x0A] = static_cast<uint8_t>(source_code >> 8);
+    taken[0x0B] = static_cast<uint8_t>(source_code);
+    EXPECT_EQ(m.player_leaving_pick[0], taken) << "the player being made is not the one picked with his source code";
+    EXPECT_EQ(m.work_kind_leaving_pick[0], 254);
+    EXPECT_EQ(m.source_code_leaving_pick[0], source_code);
+    EXPECT_EQ(m.handed_team_leaving_pick[0], picked[0x34]);
+    ASSERT_EQ(picked[0x33], 1) << "the image's first player of a team is a goalkeeper";
+
+    EXPECT_EQ(m.path_on_grid, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(m.grid_available_mask_on_entry, (std::vector<uint32_t>{0x3, 0x3}));
+    EXPECT_EQ(m.grid_cursor_on_entry, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(m.code_leaving_grid, (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(m.path_on_table, (std::vector<int>{1, 1}));
+
+    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{0}));
+    ASSERT_EQ(m.team_leaving_table.size(), 2u);
+    std::vector<uint8_t> shown = m.player_leaving_pick[0];
+    shown[0x33] = 9;
+    const std::vector<uint8_t> team_bytes = synthetic_image::player_creation::team_entry(m.team_leaving_table[1]);
+    std::copy(team_bytes.begin(), team_bytes.end(), shown.begin() + team_bytes_at);
+    shown[0x34] = 109;
+    shown[0x35] = 0;
+    EXPECT_EQ(m.player_made_leaving_edit[0], shown) << "the register screen changed more of the picked player than its Part says";
+    EXPECT_EQ(m.pak_pending_leaving_edit[0], 0) << "a leave without storing asked for the pak write";
+    EXPECT_EQ(m.slot0_marker_leaving_edit[0], 0xFF) << "a leave without storing filled the first slot";
+}
+
+// The path menu's third item (path 2): a player given by his password. The password entry screen
+// opens in match mode 1 with screen-layer flags 3 on the character grid, typing position 0; A
+// types the first cell's character (its code in the codec's alphabet) and moves on to position 1;
+// B there, on an untyped position, steps back and erases position 0; up from the grid's first row
+// takes the accept button, whose A finds no valid password and keeps the screen; right takes the
+// back button, whose A leaves (exit 1) for the path menu, its cursor still on the third item; its
+// back returns to the eight-item menu, whose last item leads to the title.
+TEST_F(WholeGameEightItemMenu, ThePathMenusThirdItemOpensThePasswordEntryWhoseBackButtonReturnsToThePathMenu) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::d_up}, {Screen::path_menu, wp::a_button},
+        {Screen::password_entry, wp::a_button}, {Screen::password_entry, b_button}, {Screen::password_entry, wp::d_up},
+        {Screen::password_entry, wp::a_button}, {Screen::password_entry, d_right}, {Screen::password_entry, wp::a_button},
+        {Screen::path_menu, b_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 2, 0, 1, 0, 100, 100, 200, 2, 0, 7});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    expect_path_visits({2, -1}, {0, 7});
+    EXPECT_EQ(m.mode_on_password, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(m.layer_flags_on_password, (std::vector<uint8_t>{3}));
+    constexpr uint8_t untyped = 0xFF;
+    const uint8_t first_cell_code = synthetic_image::player_creation::alphabet_code(0);
+    EXPECT_EQ(m.first_char_at_password_press, (std::vector<uint8_t>{untyped, first_cell_code, untyped, untyped, untyped, untyped}));
+    EXPECT_EQ(m.second_char_at_password_press, (std::vector<uint8_t>(6, untyped)));
+    EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "an invalid password was taken";
 }
 
 } // namespace

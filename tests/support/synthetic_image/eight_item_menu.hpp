@@ -140,21 +140,23 @@ inline void put_edit_player_handlers(support::RomBuilder& rom) {
     put_handler_table(rom, edit_player_section, s29::ram::edit_handlers.addr, handlers);
 }
 
-// The path menu's route table (the shared library's data): its first item (path 0) enters the
-// code grid of player creation (synthetic_image/player_creation.hpp), its other two items restart
-// the front end, which returns to the title (the image holds no screens behind them yet), and its
-// back (exit 3) enters the eight-item menu again, scene group R staying loaded (the synthetic
-// image's choice).
-// The second path menu's route table (0x803F11C8) leads the same ways, save that its first item
-// restarts the front end too.
+// The path menu's route table (the shared library's data): its first item (path 0, a new player)
+// enters the code grid of player creation, its second (path 1, a player made from one of the
+// database) the player pick screen, its third (path 2, a player given by his password) the
+// password entry screen (synthetic_image/player_creation.hpp), and its back (exit 3) enters the
+// eight-item menu again, scene group R staying loaded (the synthetic image's choice).
+// The second path menu's route table (0x803F11C8) leads back the same way, but each of its items
+// restarts the front end, which returns to the title.
 inline constexpr uint32_t path_menu_routes = 0x803F11D8, second_path_menu_routes = 0x803F11C8, path_items = 3, path_back_exit = 3;
 inline constexpr uint32_t code_grid_path = 0, enter_code_grid = 0x803B2A8C;
+inline constexpr uint32_t player_pick_path = 1, enter_player_pick = 0x803B2A1C;
+inline constexpr uint32_t password_path = 2, enter_password_entry = 0x803B2A54;
 inline void put_path_menu_routes(support::RomBuilder& rom) {
+    static constexpr uint32_t path_menu_screens[path_items] = {enter_code_grid, enter_player_pick, enter_password_entry};
     for (const uint32_t table : {path_menu_routes, second_path_menu_routes}) {
         for (uint32_t item = 0; item < path_items; item++) {
             rom.put_u32(in_section(library_section, table + 4 * item),
-                        table == path_menu_routes && item == code_grid_path ? enter_code_grid
-                                                                            : us::frontend::fn::restart_front_end.addr.vram);
+                        table == path_menu_routes ? path_menu_screens[item] : us::frontend::fn::restart_front_end.addr.vram);
         }
         rom.put_u32(in_section(library_section, table + 4 * path_back_exit), enter_eight_item_menu);
     }

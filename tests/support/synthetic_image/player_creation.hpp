@@ -7,8 +7,11 @@
 // enters section 29's edit-team player screen in register mode (route table 0x803F1238) and its
 // back (exit 1) to the code grid. The register screen's exit after a stored player (0) restarts
 // the front end, whose save path writes the changed items to the controller pak; its two other
-// exits (a yes/no leave without storing) go back to the eight-item menu (all the synthetic
-// image's choice: the image holds none of the attribute and body editors yet). Every screen's sprite graphic ends its task at
+// exits (a yes/no leave without storing) go back to the eight-item menu. The path menu's second
+// item (path 1) enters section 29's player pick screen, whose pick goes on to the code grid, and
+// its third (path 2) the password entry screen, whose decoded player goes to the register screen;
+// both backs return to the path menu (all the synthetic image's choice: the image holds none of
+// the attribute and body editors yet). Every screen's sprite graphic ends its task at
 // once, so no plate, digit, frame or cursor sprite is drawn.
 #include <cstdint>
 #include <iterator>
@@ -27,10 +30,16 @@ namespace synthetic_image::player_creation {
 using synthetic_image::in_section;
 using synthetic_image::eight_item_menu::library_section;
 using synthetic_image::eight_item_menu::menu_section;
+using synthetic_image::eight_item_menu::edit_player_section;
 using synthetic_image::eight_item_menu::enter_code_grid;
 inline constexpr uint32_t code_grid_routes = 0x803F11F8, code_grid_exits = 4;
 inline constexpr uint32_t enter_team_table = 0x803B2B08, team_table_routes = 0x803F1210, team_table_exits = 2;
 inline constexpr uint32_t enter_register = 0x803B2C20, register_routes = 0x803F1238, register_exits = 3, stored_exit = 0;
+// The player pick screen's (path 1) and the password entry screen's (path 2) route tables: each
+// leaves with exit 0 once a player is taken (picked, or decoded from a valid password) and 1 on
+// its back. A picked player goes on to the code grid, whose positions his code limits, a decoded
+// one straight to the register screen; both backs return to the path menu.
+inline constexpr uint32_t player_pick_routes = 0x803F11E8, password_routes = 0x803F11F0, taken_exit = 0, back_exit = 1;
 
 // The code grid's routes: confirm (0, 1) to the team table, back (2, 3) to the path menu. The
 // team table's: confirm (0) to the register screen, back (1) to the code grid. The register
@@ -45,6 +54,11 @@ inline void put_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit < register_exits; exit++) {
         rom.put_u32(in_section(library_section, register_routes + 4 * exit),
                     exit == stored_exit ? us::frontend::fn::restart_front_end.addr.vram : eight_item_menu::enter_eight_item_menu);
+    }
+    rom.put_u32(in_section(library_section, player_pick_routes + 4 * taken_exit), enter_code_grid);
+    rom.put_u32(in_section(library_section, password_routes + 4 * taken_exit), enter_register);
+    for (const uint32_t table : {player_pick_routes, password_routes}) {
+        rom.put_u32(in_section(library_section, table + 4 * back_exit), eight_item_menu::enter_path_menu);
     }
 }
 
@@ -102,12 +116,43 @@ inline void put_screens(support::RomBuilder& rom) {
     }
 }
 
+// The player pick screen's handlers by the fifteen codes: A picks, B backs out, the D-pad moves
+// over the grid of the team's players, L and R turn to the previous and the next team, the rest
+// does nothing. The password entry screen's: A types the cell's character (or takes the button),
+// B erases, the D-pad moves over the character grid and the buttons, the C buttons move the typing
+// position (up, down, left, right), the rest does nothing. Both screens' sprite trees end their
+// task at once, and the pick screen's team and cell start on 0 (its initialised data left zero:
+// the synthetic image's choice).
+inline void put_pick_and_password_screens(support::RomBuilder& rom) {
+    namespace s29 = us::screens::s29;
+    static const us::routine_id* const pick[] = {
+        &s29::fn::player_pick_on_a,         &s29::fn::player_pick_on_b,         &s29::fn::player_pick_up,
+        &s29::fn::player_pick_down,         &s29::fn::player_pick_left,         &s29::fn::player_pick_right,
+        &s29::fn::player_pick_prev_team,    &s29::fn::player_pick_no_effect_a,  &s29::fn::player_pick_next_team,
+        &s29::fn::player_pick_no_effect_b,  &s29::fn::player_pick_no_effect_a,  &s29::fn::player_pick_no_effect_b,
+        &s29::fn::player_pick_no_effect_a,  &s29::fn::player_pick_no_effect_b,  &s29::fn::player_pick_no_effect_a};
+    static const us::routine_id* const password[] = {
+        &s29::fn::password_entry_on_a,      &s29::fn::password_entry_on_b,      &s29::fn::password_grid_up,
+        &s29::fn::password_grid_down,       &s29::fn::password_grid_left,       &s29::fn::password_grid_right,
+        &s29::fn::password_no_effect_a,     &s29::fn::password_no_effect_b,     &s29::fn::password_no_effect_c,
+        &s29::fn::password_pos_up,          &s29::fn::password_pos_down,        &s29::fn::password_pos_left,
+        &s29::fn::password_pos_right,       &s29::fn::password_no_effect_a,     &s29::fn::password_no_effect_a};
+    static_assert(std::size(pick) == s29::ram::pick_handlers.count);
+    static_assert(std::size(password) == s29::ram::password_handlers.count);
+    eight_item_menu::put_handler_table(rom, edit_player_section, s29::ram::pick_handlers.addr, pick);
+    eight_item_menu::put_handler_table(rom, edit_player_section, s29::ram::password_handlers.addr, password);
+    for (const uint32_t tree : {s29::ram::pick_sprite_tree, s29::ram::password_sprite_tree}) {
+        rom.put(in_section(edit_player_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+}
+
 // The data-code codec's tables (section 20's data), which the register screen uses to show the
 // code of the player made: every byte of the first 50 of the code record kept whole (the last four
 // left out), a scramble of eight values and an alphabet whose position p stands for the unit p
 // (positions 64 to 69 for none). The synthetic image's choice.
 inline constexpr uint32_t codec_section = 20, kept_bytes = 50;
 inline constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
+inline constexpr uint8_t alphabet_code(uint32_t position) { return position < 64 ? static_cast<uint8_t>(position) : 0; }
 inline void put_codec_tables(support::RomBuilder& rom) {
     namespace fram = us::frontend::ram;
     std::vector<uint8_t> widths(kept_bytes, 8);
@@ -115,8 +160,8 @@ inline void put_codec_tables(support::RomBuilder& rom) {
     rom.put(in_section(codec_section, fram::data_code_width_table), widths);
     rom.put(in_section(codec_section, fram::data_code_scramble_table), std::vector<uint8_t>(std::begin(scramble), std::end(scramble)));
     std::vector<uint8_t> alphabet(70, 0);
-    for (uint32_t p = 0; p < 64; p++) {
-        alphabet[p] = static_cast<uint8_t>(p);
+    for (uint32_t p = 0; p < alphabet.size(); p++) {
+        alphabet[p] = alphabet_code(p);
     }
     rom.put(in_section(codec_section, fram::data_code_alphabet), alphabet);
 }

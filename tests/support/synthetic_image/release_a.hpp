@@ -208,6 +208,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_routes),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_screens),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_pick_and_password_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_codec_tables),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_texts),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
