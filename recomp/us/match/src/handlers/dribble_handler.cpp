@@ -260,7 +260,12 @@ void check_dribble_ball_lost(uint8_t* rdram, recomp_context* ctx) {
         lost = r.span<float>(frame.addr(), 2)[1] > 10.0f && abs_difference(r, f.facing(), a) > half_pi;
     }
     if (lost || f.ball_distance() > 40.0f) {
-        b.possessor() = 0;
+        // Only his own possession ends: a figure still running after a ball that another figure
+        // now possesses (a set piece's taker who called a team-mate to it, and whose run goes on
+        // after the team-mate has been given the ball on the spot) must not take it from him.
+        if (b.possessor() == f.addr()) {
+            b.possessor() = 0;
+        }
         f.flags_c4() &= ~pushing_ball;
         r.ret(1);
         return;

@@ -120,6 +120,24 @@ TEST_F(Dribble, PushedAheadAndTakenAgain) {
     EXPECT_EQ(contact.call_count(), contacts + 1);
 }
 
+// A set piece's taker who called a team-mate in and ran after the ball on the stick still
+// dribbles (phase 1) when the team-mate, on the spot 144 away, is given the ball: his ball is
+// lost, so he runs on without it (action 4), and the team-mate keeps the possession his kick needs.
+TEST_F(Dribble, ARunAfterABallATeamMateNowPossessesLeavesItHis) {
+    const us::match_figure mate = match.fig(0, 7);
+    f.action_step() = 1;
+    f.facing() = 0.0f;
+    f.ball_distance() = 144.0f;
+    match.the_ball().pos_x() = 0.0f;
+    match.the_ball().pos_z() = -144.0f;
+    match.the_ball().holder() = 0;
+    match.the_ball().possessor() = mate.addr();
+    frame(fn::run_dribble_handler);
+    EXPECT_EQ(take(), Log{"action 4"});
+    EXPECT_EQ(match.the_ball().possessor(), mate.addr());
+    EXPECT_EQ(give.call_count(), 0u);
+}
+
 TEST_F(Dribble, StopsTurnsAndSpeedLimit) {
     struct Case {
         uint16_t e6;
@@ -231,17 +249,24 @@ TEST_F(Dribble, BallLoss) {
         {0.0f, 11.0f, 11.0f, 1.6f, 0, 0, 0},        // without the angle test
         {0.0f, 11.0f, 11.0f, 1.6f, 1, 0x8000, 0},   // nor while steering along the path
     };
-    for (const Case& c : cases) {
-        match.the_ball().pos_x() = c.ball_x;
-        match.the_ball().pos_z() = c.ball_z;
-        match.the_ball().possessor() = f.addr();
-        f.ball_distance() = c.ball_distance;
-        f.facing() = c.facing;
-        f.flags_f2() = c.f2;
-        f.flags_c4() = 0x1;
-        EXPECT_EQ(run(fn::check_dribble_ball_lost, f.addr(), c.with_angle), c.lost) << c.ball_z << " " << c.facing;
-        EXPECT_EQ(match.the_ball().possessor(), c.lost ? 0u : f.addr());
-        EXPECT_EQ(f.flags_c4(), c.lost ? 0u : 1u);
+    // Each case with the dribbler the ball's possessor, and with a team-mate possessing it (the
+    // set-piece taker who called him in, given the ball on the spot while the dribbler still runs
+    // after it): a loss ends only the dribbler's own possession.
+    const uint32_t mate = match.fig(0, 7).addr();
+    for (const uint32_t possessor : {f.addr(), mate}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(possessor == mate ? "a team-mate possesses the ball" : "the dribbler possesses the ball");
+            match.the_ball().pos_x() = c.ball_x;
+            match.the_ball().pos_z() = c.ball_z;
+            match.the_ball().possessor() = possessor;
+            f.ball_distance() = c.ball_distance;
+            f.facing() = c.facing;
+            f.flags_f2() = c.f2;
+            f.flags_c4() = 0x1;
+            EXPECT_EQ(run(fn::check_dribble_ball_lost, f.addr(), c.with_angle), c.lost) << c.ball_z << " " << c.facing;
+            EXPECT_EQ(match.the_ball().possessor(), c.lost && possessor == f.addr() ? 0u : possessor);
+            EXPECT_EQ(f.flags_c4(), c.lost ? 0u : 1u);
+        }
     }
 }
 
