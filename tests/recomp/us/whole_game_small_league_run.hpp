@@ -52,11 +52,13 @@ inline Screen screen_of(uint8_t* rdram) {
                                                                                : Screen::other;
 }
 
-// The presses each screen's handlers take (the image's handler tables), none among them. The team
-// choice leaves out the kit toggle, the arrows and the random pick, whose kit blocks and item
-// tables the image does not hold.
+inline constexpr uint16_t c_up = 0x0008, c_down = 0x0004, start_button = 0x1000;
+
+// The presses each screen's handlers take (the image's handler tables), none among them: on the
+// team choice also the kit toggle (R), the arrows (C-up, C-down) and the random pick (Start).
 inline constexpr uint16_t setup_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, 0};
-inline constexpr uint16_t team_choice_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, l_button, z_button, 0};
+inline constexpr uint16_t team_choice_presses[] = {a_button, b_button, d_up,     d_down, d_left,       d_right, l_button,
+                                                   z_button, r_button, c_up, c_down, start_button, 0};
 inline constexpr uint16_t fixtures_presses[] = {a_button, b_button, d_up, d_down, d_left, d_right, l_button, r_button, 0};
 
 struct RandomSmallLeague {

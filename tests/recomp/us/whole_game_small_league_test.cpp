@@ -51,6 +51,9 @@ constexpr int small_league_frame_limit = 3000, whole_league_frame_limit = 120000
 constexpr uint32_t team_screen_entry = 0x802B54C4, team_screen_confirmed = 0x802B5A4F;
 // Its page, the page cursors (one a page) and the team-list index of the team under the cursor.
 constexpr uint32_t team_screen_page = 0x802B531C, team_page_cursors = 0x802B5306, team_list_index = 0x802B531F;
+// Its flags halfword, its random pick's running byte and the input lock of side 0.
+constexpr uint32_t team_screen_flags = 0x802B5302, team_switch_active = 0x802B5321;
+constexpr uint16_t r_button = 0x0010, c_up = 0x0008, c_down = 0x0004, start_button = 0x1000;
 
 uint32_t screen_step(uint8_t* rdram) { return recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr); }
 us::competition_header header(uint8_t* rdram) { return {rdram, us::ram::competition_block, "small league"}; }
@@ -286,6 +289,23 @@ struct WholeLeague {
     std::vector<PickAt> pick_at = {PickAt{}};
     std::vector<int8_t> entries_at_pick;
     std::vector<uint8_t> list_index_at_pick;
+    // Presses made on the team choice before the first entry's pick, each once the screen takes
+    // presses again (no random pick running, its flags clear, side 0's input not locked); the first
+    // entry is then picked where the cursor stands. With `start_mid_pick` Start is pressed again
+    // once the random pick has moved the cursor. What the screen showed before the first press and
+    // after each, and the cursor after each move of a random pick.
+    std::vector<uint16_t> choice_presses;
+    size_t choice_presses_made = 0;
+    bool start_mid_pick = false, started_mid_pick = false;
+    struct ChoiceState {
+        int8_t page = -1, cursor = -1;
+        uint8_t list_index = 0xFF, kit_block = 0xFF;
+        int block_descriptor = -1; // the descriptor the entry's kit block mark shows
+    };
+    std::vector<ChoiceState> choice_states;
+    std::vector<int8_t> pick_moves;
+    uint8_t team_at_pick_start = 0xFF;
+    uint8_t kit_bytes_after_pick[2] = {0xFF, 0xFF}; // the first entry's bytes 0x80130844 and 0x8017BEAC
     std::vector<RoundSeen> fixtures;
     bool on_fixtures_last = false;
     std::vector<MatchSeen> matches;
@@ -329,6 +349,26 @@ struct WholeLeague {
 WholeLeague g_whole;
 
 void press_whole(int frame, uint16_t buttons) { press_apart(g_whole.press, g_whole.last_press_frame, frame, buttons); }
+
+// The team choice as it stands: its page and cursor, the team under the cursor, the first entry's
+// kit block, and the descriptor the kit block mark shows (a shown sprite whose picture is one of
+// the blank images the block descriptors name).
+WholeLeague::ChoiceState team_choice_state(uint8_t* rdram) {
+    WholeLeague::ChoiceState c;
+    c.page = static_cast<int8_t>(recomp::load_u8(rdram, team_screen_page));
+    c.cursor = static_cast<int8_t>(recomp::load_u8(rdram, team_page_cursors + static_cast<uint32_t>(c.page)));
+    c.list_index = recomp::load_u8(rdram, team_list_index);
+    c.kit_block = recomp::load_u8(rdram, us::screens::s44::ram::entry_kit_block.addr);
+    for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
+        const us::sprite_record sprite(rdram, us::ram::sprite_pool.address_of(i), "team choice");
+        for (uint32_t k = 0; k < std::size(sl::block_image_ids) && sprite.draw_state() != 0; k++) {
+            if (sprite.image() == synthetic_image::demo::blank_images + 12 * (sl::first_block_image + k)) {
+                c.block_descriptor = sl::block_image_ids[k];
+            }
+        }
+    }
+    return c;
+}
 
 void steer_whole(uint8_t* rdram, int frame) {
     WholeLeague& w = g_whole;
@@ -454,9 +494,44 @@ void steer_whole(uint8_t* rdram, int frame) {
             w.to_setup = w.to_setup && w.press != a_button;
         }
     } else if (team_choice) {
+        const int8_t cursor_now = team_choice_state(rdram).cursor;
+        if (recomp::load_u8(rdram, team_switch_active) == 1) {
+            // The random pick runs: each move of the cursor, and Start again after the first.
+            const int8_t last = w.pick_moves.empty() ? w.choice_states.back().cursor : w.pick_moves.back();
+            if (cursor_now != last) {
+                w.pick_moves.push_back(cursor_now);
+            }
+            if (w.start_mid_pick && !w.started_mid_pick && !w.pick_moves.empty()) {
+                w.press = start_button;
+                w.last_press_frame = frame;
+                w.started_mid_pick = true;
+            }
+            return;
+        }
+        const bool takes_presses = recomp::load_u16(rdram, team_screen_flags) == 0 &&
+                                   recomp::load_u8(rdram, us::frontend::ram::input_lock_bytes) == 0 &&
+                                   recomp::load_u8(rdram, team_screen_confirmed) == 0;
+        if (w.choice_presses_made < w.choice_presses.size() && takes_presses && frame - w.last_press_frame >= 8) {
+            w.choice_states.push_back(team_choice_state(rdram));
+            if (w.choice_presses[w.choice_presses_made] == start_button) {
+                w.team_at_pick_start = synthetic_image::team_choice::team_at(w.choice_states.back().list_index);
+            }
+            press_whole(frame, w.choice_presses[w.choice_presses_made++]);
+            return;
+        }
+        if (w.choice_presses_made == w.choice_presses.size() && !w.choice_presses.empty() && w.choice_states.size() == w.choice_presses.size() &&
+            takes_presses && frame - w.last_press_frame >= 8) {
+            w.choice_states.push_back(team_choice_state(rdram)); // after the last press
+            w.pick_at = {{w.choice_states.back().page, w.choice_states.back().cursor}, {}};
+        }
         // The screen takes the next entry's pick once the badge's pulse has cleared the flag.
-        if (recomp::load_u8(rdram, team_screen_confirmed) == 0 && frame - w.last_press_frame >= 8) {
+        if (recomp::load_u8(rdram, team_screen_confirmed) == 0 && frame - w.last_press_frame >= 8 &&
+            w.choice_states.size() == (w.choice_presses.empty() ? 0 : w.choice_presses.size() + 1)) {
             const int8_t entry = static_cast<int8_t>(recomp::load_u8(rdram, team_screen_entry));
+            if (entry == 1 && w.kit_bytes_after_pick[0] == 0xFF) {
+                w.kit_bytes_after_pick[0] = recomp::load_u8(rdram, us::frontend::ram::saved_squad_flags.addr);
+                w.kit_bytes_after_pick[1] = recomp::load_u8(rdram, us::ram::competition_block + 0x0C);
+            }
             const WholeLeague::PickAt at = w.pick_at[std::min<size_t>(static_cast<size_t>(entry), w.pick_at.size() - 1)];
             const int8_t page = static_cast<int8_t>(recomp::load_u8(rdram, team_screen_page));
             const int8_t cursor = static_cast<int8_t>(recomp::load_u8(rdram, team_page_cursors + static_cast<uint32_t>(page)));
@@ -649,6 +724,109 @@ TEST_F(WholeGameSmallLeaguePlayed, TeamsPickedOffThePagesFirstOnTheTeamChoicePla
     ASSERT_EQ(w.fixtures.size(), 2u);
     EXPECT_EQ(w.fixtures[1].round, 1) << "the round was settled after the match";
 }
+
+// The team choice's other presses before the first entry's pick, each from the title with the
+// first entry then picked where the cursor stands. The kit toggle (R) flips the entry's kit block
+// between 0 and 1 and its mark shows the block's picture (descriptor 44 for block 0, 46 for block
+// 1, the list form's of match mode 8), the cursor staying; the pick keeps the entry's block (the
+// toggled one, or the one the screen opened with) in the entry's byte of 0x80130844 and in the
+// competition header's (+0x0C). The arrows (C-down, C-up) turn the
+// page forward and back from the page the screen opens on (5), the kit shown again publishing the
+// team under the cursor, so the next press is taken. The random pick (Start) moves the cursor of
+// the page at random: by the image's phase tables fourteen moves (one more when the fourteenth
+// lands on the starting team), each to another position below the page's count, and never ends on
+// the team it started from; Start during the pick ends it at once, where the cursor stands.
+struct ChoicePresses {
+    const char* name;
+    std::vector<uint16_t> presses;
+    bool start_mid_pick;
+};
+void PrintTo(const ChoicePresses& c, std::ostream* os) { *os << c.name; }
+class WholeGameTeamChoicePresses : public WholeGameSmallLeaguePlayed, public ::testing::WithParamInterface<ChoicePresses> {};
+bool first_fixtures_shown(uint8_t*) { return !g_whole.fixtures.empty(); }
+// The first list index of each page (the pages' runs of the team list).
+uint8_t page_first_index(int8_t page) {
+    uint32_t first = 0;
+    for (int8_t p = 0; p < page; p++) {
+        first += sl::team_page_sizes[p];
+    }
+    return static_cast<uint8_t>(first);
+}
+TEST_P(WholeGameTeamChoicePresses, TakenBeforeTheFirstPickDoWhatTheScreenGivesThem) {
+    const ChoicePresses& c = GetParam();
+    g_whole = {};
+    g_whole.choice_presses = c.presses;
+    g_whole.start_mid_pick = c.start_mid_pick;
+    GameRun run;
+    set_up_whole_run(run, first_fixtures_shown);
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(w.choice_states.size(), c.presses.size() + 1) << "the presses were not all taken" << scenes_text(run);
+    using State = WholeLeague::ChoiceState;
+    const std::vector<State>& at = w.choice_states;
+    EXPECT_EQ(at[0].page, 5) << "the page the option bytes keep";
+    for (size_t k = 0; k < at.size(); k++) {
+        SCOPED_TRACE("after press " + std::to_string(k));
+        EXPECT_EQ(at[k].list_index, page_first_index(at[k].page) + at[k].cursor) << "the team published is the one under the cursor";
+        EXPECT_EQ(at[k].block_descriptor, at[k].kit_block == 0 ? 44 : 46) << "the kit block mark";
+    }
+    const int8_t start_cursor = at[0].cursor;
+    if (c.presses[0] == r_button) {
+        ASSERT_LE(at[0].kit_block, 1);
+        for (size_t k = 0; k < at.size(); k++) {
+            EXPECT_EQ(at[k].kit_block, at[0].kit_block ^ (k % 2)) << "the kit block after " << k << " toggles";
+            EXPECT_EQ(at[k].page, at[0].page);
+            EXPECT_EQ(at[k].cursor, start_cursor);
+        }
+    } else if (c.presses[0] == c_down) {
+        const std::vector<int8_t> pages = {5, 6, 7, 6};
+        for (size_t k = 0; k < at.size(); k++) {
+            EXPECT_EQ(at[k].page, pages[k]) << "after press " << k;
+            EXPECT_EQ(at[k].kit_block, at[0].kit_block);
+        }
+    } else {
+        const uint32_t count = sl::team_page_sizes[at[0].page];
+        int8_t before = start_cursor;
+        for (const int8_t m : w.pick_moves) {
+            EXPECT_NE(m, before) << "a move to the position the cursor stood on";
+            EXPECT_GE(m, 0);
+            EXPECT_LT(static_cast<uint32_t>(m), count) << "a move past the page's teams";
+            before = m;
+        }
+        ASSERT_FALSE(w.pick_moves.empty()) << "the random pick did not move the cursor";
+        EXPECT_EQ(at.back().cursor, w.pick_moves.back()) << "the pick ends where its last move left the cursor";
+        if (c.start_mid_pick) {
+            EXPECT_EQ(w.pick_moves.size(), 1u) << "Start ended the pick after its first move";
+        } else {
+            uint32_t moves = 0;
+            for (uint32_t phase = 1; phase <= 5; phase++) {
+                moves += static_cast<uint32_t>(sl::switch_moves[phase]) + 1;
+            }
+            const bool ended_on_start = w.pick_moves.size() > moves;
+            EXPECT_EQ(w.pick_moves.size(), ended_on_start ? moves + 1 : moves);
+            if (ended_on_start) {
+                EXPECT_EQ(w.pick_moves[moves - 1], start_cursor) << "a move past the phases off a position other than the start";
+            }
+            EXPECT_NE(synthetic_image::team_choice::team_at(at.back().list_index), w.team_at_pick_start)
+                << "the pick ended on the team it started from";
+        }
+    }
+    EXPECT_EQ(w.kit_bytes_after_pick[0], at.back().kit_block) << "the entry's saved-squad byte";
+    EXPECT_EQ(w.kit_bytes_after_pick[1], at.back().kit_block) << "the competition header's byte of the entry";
+    ASSERT_FALSE(w.list_index_at_pick.empty());
+    EXPECT_EQ(w.list_index_at_pick[0], at.back().list_index) << "the first entry's pick";
+    EXPECT_EQ(w.entries_at_pick, (std::vector<int8_t>{0, 1, 2, 3})) << "one pick per slot, in order";
+    ASSERT_EQ(w.team_ids_on_fixtures.size(), 4u) << "the first round's fixtures never showed" << scenes_text(run);
+    EXPECT_EQ(w.team_ids_on_fixtures[0], synthetic_image::team_choice::team_at(at.back().list_index)) << "slot 0's team record";
+}
+INSTANTIATE_TEST_SUITE_P(Presses, WholeGameTeamChoicePresses,
+                         ::testing::Values(ChoicePresses{"KitToggle", {r_button, r_button, r_button}, false},
+                                           ChoicePresses{"PageArrows", {c_down, c_down, c_up}, false},
+                                           ChoicePresses{"RandomPick", {start_button}, false},
+                                           ChoicePresses{"RandomPickEndedByStart", {start_button}, true}),
+                         [](const ::testing::TestParamInfo<ChoicePresses>& i) { return std::string(i.param.name); });
 
 // The league stored to the pak in the middle of its season: after round 0's match the next
 // round's fixtures are shown, and their back opens the competition save menu on its store

@@ -355,16 +355,31 @@ inline void put_setup_screen_script(support::RomBuilder& rom) {
 // clears the confirmed flag once the pulse is over, so the next entry may be chosen; the root's
 // second child is the kit preview of the team under the cursor (parameter 0: kit 0 of the pair
 // the section's byte 0x802B3E98 names, 0 there, the cursor itself), whose kit, shown at its start
-// and again after every move of the cursor or the page, publishes the team the confirm takes.
+// and again after every move of the cursor or the page, publishes the team the confirm takes; the
+// third the arrows, whose motion scripts (started by the arrow handlers) each turn the list by a
+// page the way its arrow points, arrow a back and arrow b forward, so that the kit is shown again
+// and the arrow's input lock released; the fourth the entry's kit block mark, which shows the
+// picture of the block the entry's kit toggle chose (descriptors 44 and 46 of the screen's image
+// table in the list form of match mode 8, 21 and 23 in the others: the blank images' entries 5 to
+// 8, one apart from the other and from those the screen's other sprites show).
 // Each page's cursor grid is one run of the page's teams whose links of directions 2 and 3 (the
 // ones the cursor handlers for up and down walk) lead to the run's neighbours, the ends staying;
 // the grids lie in a stretch of the section's data that no routine reads otherwise. The kits' image group (145) and palette bank (1) are the image's blank images
 // and palette blocks. The page pictures, titles and models' sprites are left out (the synthetic
-// image's choice).
+// image's choice). The random pick's data: its phases' moves and frames between two moves, more
+// frames phase after phase so that the pick slows down, and the ten item tables whose enabled
+// bytes the pick tests at a drawn position: each holds the fourteen positions the largest page
+// has, all enabled (only their enabled bytes are written: the tables lie closer together than
+// fourteen items, and no cursor walks them), so that the pick may land on any team of the page.
 inline constexpr uint32_t team_page_grids_at = 0x802B2800;
 inline constexpr uint32_t team_pages_with_grids = 11; // pages 0-10; page 11's word is the screen record's
 inline constexpr uint8_t team_page_sizes[team_pages_with_grids] = {14, 10, 13, 14, 10, 8, 10, 7, 10, 4, 6};
 inline constexpr uint32_t team_kit_group = 145, team_kit_palette_bank = 1;
+inline constexpr int16_t switch_moves[8] = {0, 3, 2, 2, 1, 1, 0, 0};
+inline constexpr int16_t switch_frames[8] = {0, 1, 2, 3, 5, 7, 9, 0};
+inline constexpr uint32_t most_page_teams = 14;
+inline constexpr uint16_t block_image_ids[] = {21, 23, 44, 46};
+inline constexpr uint32_t first_block_image = 5;
 inline void put_team_choice_screen(support::RomBuilder& rom) {
     namespace s44 = us::screens::s44;
     using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_goto_task_step;
@@ -377,9 +392,14 @@ inline void put_team_choice_screen(support::RomBuilder& rom) {
         &s44::fn::team_screen_null_handler_2, &s44::fn::team_screen_start_switch, &s44::fn::team_screen_null_handler_3};
     static_assert(std::size(by_code) == s44::ram::team_screen_handlers.count);
     synthetic_image::league_season::put_handlers(rom, s44::section, s44::ram::team_screen_handlers.addr, by_code);
-    const uint32_t root_at = s44::ram::team_screen_script, badge_at = root_at + 0x18, kit_at = badge_at + 0x18;
+    const uint32_t root_at = s44::ram::team_screen_script, badge_at = root_at + 0x28, kit_at = badge_at + 0x18;
+    const uint32_t arrows_at = kit_at + 0x18, block_at = arrows_at + 0x10;
     SpriteScript root(root_at);
-    root.spawn_child(0, badge_at).spawn_child(0, kit_at).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    root.spawn_child(0, badge_at)
+        .spawn_child(0, kit_at)
+        .spawn_child(0, arrows_at)
+        .spawn_child(0, block_at)
+        .with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
     namespace cc = synthetic_image::control_choice;
     SpriteScript badge(badge_at);
     badge.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
@@ -389,11 +409,40 @@ inline void put_team_choice_screen(support::RomBuilder& rom) {
     kit.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
         .word(op_call_routine, s44::fn::init_team_screen_kit.addr.vram)
         .word(op_goto_task_step, s44::fn::step_team_screen_kit_preview.addr.vram);
-    if (root.here() > badge_at || badge.here() > kit_at || kit.here() > s44::ram::team_object_x) {
+    SpriteScript arrows(arrows_at);
+    arrows.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_goto_task_step, s44::fn::step_team_screen_arrows.addr.vram);
+    SpriteScript block(block_at);
+    block.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_call_routine, s44::fn::team_screen_sprite_block_image.addr.vram)
+        .word(op_goto_task_step, s44::fn::team_screen_sprite_block_image_update.addr.vram);
+    if (root.here() > badge_at || badge.here() > kit_at || kit.here() > arrows_at || arrows.here() > block_at ||
+        block.here() > s44::ram::team_object_x) {
         throw std::logic_error("the team choice's scripts overlap its data");
     }
-    for (const SpriteScript* script : {&root, &badge, &kit}) {
+    SpriteScript arrow_a(s44::ram::team_arrow_a_script), arrow_b(s44::ram::team_arrow_b_script);
+    arrow_a.word(op_call_routine, s44::fn::team_screen_page_back.addr.vram).with_bytes(synthetic_image::prematch::op_end_motion_script, {});
+    arrow_b.word(op_call_routine, s44::fn::team_screen_page_next.addr.vram).with_bytes(synthetic_image::prematch::op_end_motion_script, {});
+    if (arrow_a.here() > s44::ram::team_arrow_b_script || arrow_b.here() > s44::ram::team_view_other_script_b) {
+        throw std::logic_error("the team choice's arrow scripts overlap its data");
+    }
+    for (const SpriteScript* script : {&root, &badge, &kit, &arrows, &block, &arrow_a, &arrow_b}) {
         rom.put(in_section(s44::section, script->start()), script->bytes());
+    }
+    for (uint32_t k = 0; k < std::size(block_image_ids); k++) {
+        // A descriptor: image group 0 (the blank images), its entry; no layer or key of its own.
+        rom.put(in_section(s44::section, s44::ram::team_screen_data + 12 * block_image_ids[k]),
+                {0, 0, 0, static_cast<uint8_t>(first_block_image + k), 0, 0, 0, 0, 0, 0, 0, 0});
+    }
+    for (uint32_t phase = 0; phase < std::size(switch_moves); phase++) {
+        const auto half = [](int16_t v) { return std::vector<uint8_t>{static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8), static_cast<uint8_t>(v)}; };
+        rom.put(in_section(s44::section, s44::ram::switch_phase_moves.addr + 2 * phase), half(switch_moves[phase]));
+        rom.put(in_section(s44::section, s44::ram::switch_phase_frames.addr + 2 * phase), half(switch_frames[phase]));
+    }
+    for (const uint32_t table : s44::ram::team_page_item_tables) {
+        for (uint32_t position = 0; position < most_page_teams; position++) {
+            rom.put(in_section(s44::section, table + 5 * position), {1});
+        }
     }
     uint32_t grid = team_page_grids_at;
     for (uint32_t page = 0; page < team_pages_with_grids; page++) {

@@ -34,8 +34,6 @@ constexpr int16_t first_move_at_once = 4095;
 constexpr int16_t last_rolling_phase = 6, ending_phase = 7;
 constexpr int8_t edit_kit_page = 11;
 constexpr uint32_t item_bytes = 5;
-constexpr std::array<uint32_t, 10> page_item_tables{0x802B3EE0, 0x802B3F28, 0x802B3F5C, 0x802B3FA0, 0x802B3FE8,
-                                                    0x802B401C, 0x802B4044, 0x802B4078, 0x802B409C, 0x802B40D0};
 
 // The roulette task's halfwords: the side (its low byte read), the phase, the moves made in the
 // phase, the frames since the last move and the team under the cursor at the start.
@@ -175,7 +173,7 @@ bool position_enabled(const routine& r, int8_t page, uint32_t position) {
     if (page == edit_kit_page) {
         return r.span<uint8_t>(ram::team_extra_items + item_bytes * position, 1)[0] != 0;
     }
-    for (uint32_t table : page_item_tables) {
+    for (uint32_t table : ram::team_page_item_tables) {
         if (r.span<uint8_t>(table + item_bytes * position, 1)[0] == 0) {
             return false;
         }

@@ -3451,6 +3451,9 @@ constexpr uint32_t team_badge_shrink = 0x802B5150;
 constexpr uint32_t team_model_places_far = 0x802B51EC;
 constexpr uint32_t team_model_places_near = 0x802B51FC;
 constexpr uint32_t team_extra_items = 0x802B4104;
+// The item tables whose enabled bytes the random pick tests on the pages other than page 11.
+constexpr uint32_t team_page_item_tables[10] = {0x802B3EE0, 0x802B3F28, 0x802B3F5C, 0x802B3FA0, 0x802B3FE8,
+                                                0x802B401C, 0x802B4044, 0x802B4078, 0x802B409C, 0x802B40D0};
 constexpr global_array<uint32_t, 12> team_page_grids{0x802B4140};
 constexpr uint32_t edit_kit_defaults = 0x802B486C;
 constexpr uint32_t team_object_x = 0x802B4BCC;
