@@ -10,16 +10,21 @@
 // soak's. The cup's resume menu (nothing to resume) he leaves with A, and the tournament's two-way
 // choice with A on its first item (a new tournament); the store menu between
 // knockout rounds he answers without storing (the opening question's second option, then the
-// closing question's first: on to the next round); the model screen a team knocked out sees he
-// leaves with A. Each press is chosen from the game's own state, read before the frame. The run is
-// over once the title shows again after the competition's champion's card, or after the model
-// screen.
+// closing question's first: on to the next round), but at its visit `store_at` (1 the first; 0
+// never) he stores the competition and, once the store menu is back at its closing question after
+// the pak write, leaves for the title by its second option; there he takes the competition's item
+// again and resumes it (on the tournament's choice its second item, on the resume menu A), and
+// the competition as its next knockout round screen shows it must be the one stored. The model
+// screen a team knocked out sees he leaves with A. Each press is chosen from the game's own state,
+// read before the frame. The run is over once the title shows again after the competition's
+// champion's card, or after the model screen.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -138,6 +143,17 @@ inline bool taking_presses(uint8_t* rdram, Screen s) {
 }
 
 inline std::string knockout_problem(uint8_t* rdram, uint8_t mode);
+// The knockout as it stands: the stage, the round, the bracket slots and their scores.
+inline std::vector<uint8_t> knockout_state(uint8_t* rdram) {
+    std::vector<uint8_t> state = {recomp::load_u8(rdram, us::ram::competition_block), recomp::load_u8(rdram, us::ram::competition_block + 1)};
+    for (uint32_t i = 0; i < 64; i++) {
+        state.push_back(recomp::load_u8(rdram, us::engine::ram::bracket_slots.addr + i));
+    }
+    for (uint32_t i = 0; i < 128; i++) {
+        state.push_back(recomp::load_u8(rdram, us::frontend::ram::slot_scores.addr + i));
+    }
+    return state;
+}
 inline std::string group_phase_problem(uint8_t* rdram);
 inline std::string knocked_out_problem(uint8_t* rdram, uint8_t mode);
 
@@ -155,6 +171,10 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
     std::string group_problem;    // the group phase as the second stage's card found it
     std::string champion_problem; // the bracket as the champion's card found it
     std::string knocked_out_problem; // the bracket as the model screen found it
+    uint32_t store_at = 0, store_visits = 0; // the store menu's visit that stores (0 none), and the visits so far
+    bool resuming = false, resumed = false; // on the way back into the stored competition, and back in it
+    std::vector<uint8_t> stored;            // the competition as the storing visit found it (`knockout_state`)
+    std::string resume_problem;             // the resumed competition as its knockout round screen showed it
     std::string path; // the competition's screens in the order they were entered
 
     // Before a frame: sets `press`; `draw(k)` gives the k-th draw of the run's seed.
@@ -182,6 +202,19 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
                 model_screen = true;
                 knocked_out_problem = whole_game_cup_run::knocked_out_problem(rdram, mode);
             }
+            if (now == Screen::store_menu) {
+                store_visits++;
+                if (store_visits == store_at) {
+                    stored = knockout_state(rdram);
+                }
+            }
+            if (now == Screen::knockout && resuming) {
+                resuming = false;
+                resumed = true;
+                if (knockout_state(rdram) != stored) {
+                    resume_problem = "the resumed competition's stage, round, bracket slots or scores differ from the stored ones";
+                }
+            }
         }
         over = over || ((champion_card || model_screen) && now == Screen::title_menu);
         steering = now != Screen::other;
@@ -196,6 +229,10 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
             return;
         }
         if (now == Screen::title_menu) {
+            if (store_at != 0 && store_visits == store_at + 1 && !resuming && !resumed) {
+                resuming = true; // back from the store: the item again, to resume the competition
+                took_item = false;
+            }
             if (!took_item) {
                 const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
                 press_apart(frame, cursor == item ? a_button : cursor < item ? d_down : d_up);
@@ -203,12 +240,17 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
             }
             return;
         }
-        if (now == Screen::control_choice || now == Screen::resume_menu || now == Screen::model || now == Screen::choice) {
+        if (now == Screen::choice) {
+            const bool second = resuming && us::gfx2d::ram::choice_selection(rdram) == 0;
+            press_apart(frame, second ? d_down : a_button);
+            return;
+        }
+        if (now == Screen::control_choice || now == Screen::resume_menu || now == Screen::model) {
             press_apart(frame, a_button);
             return;
         }
         if (now == Screen::store_menu) {
-            press_apart(frame, store_menu_press(rdram, false, true));
+            press_apart(frame, store_menu_press(rdram, store_visits == store_at, store_visits != store_at + 1 || store_at == 0));
             return;
         }
         if (random_presses == 0 || match_played) {

@@ -1362,11 +1362,18 @@ void cup_before_frame(uint8_t* rdram, int frame) {
 
 // Once a cup run's competition is over: its group phase complete when its second stage's card
 // showed, its knockout rounds each decided and their winners gone on through the bracket, its
-// champion one of the finalists, or the user's team out of the round the model screen showed
-// (whole_game_cup_run). Returns what is wrong, or nothing.
+// champion one of the finalists, or the user's team out of the round the model screen showed; a
+// competition stored between its knockout rounds resumed as it was stored (whole_game_cup_run).
+// Returns what is wrong, or nothing.
 std::string cup_problem() {
     const whole_game_cup_run::RandomCup& c = g_soak.at_cup;
-    return !c.group_problem.empty() ? c.group_problem : !c.champion_problem.empty() ? c.champion_problem : c.knocked_out_problem;
+    if (c.store_at != 0 && c.store_visits > c.store_at && !c.resumed) {
+        return "the competition stored at the store menu's visit " + std::to_string(c.store_at) + " was not resumed";
+    }
+    return !c.group_problem.empty()    ? c.group_problem
+           : !c.champion_problem.empty() ? c.champion_problem
+           : !c.resume_problem.empty()   ? c.resume_problem
+                                         : c.knocked_out_problem;
 }
 
 // After a league's first round: each of its `teams` has played one match, and the goals for and
@@ -1631,6 +1638,8 @@ protected:
             g_soak.at_cup.random_presses = static_cast<uint32_t>(draw(seed, cup_draws, 1) % cup_presses_spread);
             const uint64_t losing = draw(seed, cup_draws, 2) % (2 * cup_settlements_lost_from);
             g_soak.at_cup.lose_from = losing < cup_settlements_lost_from ? 0 : static_cast<uint32_t>(losing - cup_settlements_lost_from + 2);
+            // A third of the runs store after their first knockout round and resume, a third after the second.
+            g_soak.at_cup.store_at = static_cast<uint32_t>(draw(seed, cup_draws, 3) % 3);
         }
         if (g_soak.league) {
             g_soak.set_up = MatchSetUp::one_player;
