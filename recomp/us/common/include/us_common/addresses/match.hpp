@@ -4845,8 +4845,11 @@ constexpr global<double> near_pair_angle{0x801FB2A8};
 constexpr global<double> plan_deviation_limit{0x801FB2F0};
 constexpr global<double> repeat_angle_bound{0x801FB2F8};
 constexpr global_array<double, 4> side_limits{0x801FB300};
-// The two heading windows (0x801FB2D0 is also a routine of a front-end overlay in another slot).
-constexpr global_array<double, 4> side_heading_windows{0x801FB2D0};
+} // namespace rom_data
+// The two heading windows (0x801FB2D0 is also a routine of a front-end overlay in another slot,
+// and a game address has one constant).
+constexpr global_array<double, 4> side_heading_windows{side_limits.addr - 0x30};
+inline namespace rom_data {
 constexpr global<double> step_facing_bound{0x801FB320};
 } // namespace rom_data
 // The decision's lcg word, read by the later links, and the challenger's signed angle gap.
