@@ -660,7 +660,10 @@ constexpr uint32_t computer_throw_ins_watched = 12;
 constexpr int release_frames = 8; // frames after the release the ball's speed is taken over
 struct ComputerThrow {
     float speed_after_release = 0.0f; // the ball's greatest speed in its first frames out of the hands
-    bool second_touch = false;        // the thrower was the next to touch the ball
+    // The ball in the first frame out of the hands, one flight step after the launch: its height,
+    // vertical speed, speed along the ground and gravity.
+    float height = 0.0f, vertical_speed = 0.0f, speed = 0.0f, gravity = 0.0f;
+    bool second_touch = false; // the thrower was the next to touch the ball
 };
 struct ComputerThrowWatch {
     std::vector<ComputerThrow> throws;
@@ -694,6 +697,12 @@ void watches_the_computers_throw_ins(uint8_t* rdram) {
         return;
     }
     ComputerThrow& t = w.throws.back();
+    if (g_soak.match_frames == w.released_at) {
+        t.height = ball.pos_y();
+        t.vertical_speed = ball.vel_y();
+        t.speed = ball.speed();
+        t.gravity = ball.gravity();
+    }
     if (g_soak.match_frames - w.released_at <= release_frames) {
         t.speed_after_release = std::max(t.speed_after_release, static_cast<float>(ball.speed()));
     }
@@ -2389,7 +2398,12 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayWhenTheirRe
 // The computer's throw-in leaves the thrower's hands with speed, the ball held up in his hands by
 // the pose of his animations: from a ball at his feet the drive found no time for the ball to come
 // down and left at a speed near 0, and the thrower touched it again some frames later, for an
-// indirect free kick against his side. The ball lay at his feet while his pose was all zeros or
+// indirect free kick against his side. A throw struck as the set-piece kick's dipping drive (it
+// leaves without rising) leaves from above the 1.4 its fall is timed to, at the drive's speed
+// along the ground: min(5.4, d / t), with d the target's distance (its vertical speed is
+// d * 0.01 - 1 below 100, 0 from there) and t the larger root of
+// -(g/2) t^2 + vz t + (height - 1.4) = 0, so a throw to a near team-mate may leave slowly (0.9
+// for one 11 away); a throw of the kick's other styles rises and leaves faster than 1. The ball lay at his feet while his pose was all zeros or
 // scaled to nothing by the body shapes' root, and while the drawing never reached him (a far
 // thrower, past the frame's matrix space with every figure drawn, in view or not, or every root
 // culled by a frustum of no width), as the pose of a figure not reached is never worked out. Side
@@ -2402,7 +2416,23 @@ TEST_F(WholeGameSoak, TheComputersThrowInsLeaveTheThrowersHandsMovingAndBringNoS
     ASSERT_GE(throws.size(), computer_throw_ins_watched) << "the computer threw in " << throws.size() << " times";
     for (size_t i = 0; i < throws.size(); i++) {
         SCOPED_TRACE("throw " + std::to_string(i));
-        EXPECT_GT(throws[i].speed_after_release, 1.0f) << "the ball leaves the thrower's hands without speed";
+        const ComputerThrow& c = throws[i];
+        // The launch, one flight step (position by speed, then gravity) before the frame seen.
+        const double vz = double{c.vertical_speed} + c.gravity, height = double{c.height} - vz;
+        if (vz > 1e-4) {
+            EXPECT_GT(c.speed_after_release, 1.0f) << "the ball leaves the thrower's hands without speed";
+        } else {
+            ASSERT_GT(height, 1.4) << "the drive leaves from below the height its fall is timed to";
+            const double g = c.gravity;
+            const double t = (vz + std::sqrt(vz * vz + 2.0 * g * (height - 1.4))) / g;
+            const double d = vz < -1e-4 ? (vz + 1.0) * 100.0 : 100.0;
+            const double drive = std::min(5.4, d / t);
+            if (vz < -1e-4) {
+                EXPECT_NEAR(c.speed, drive, 0.02 * drive + 0.01) << "a drive to a target " << d << " away";
+            } else {
+                EXPECT_GE(c.speed, drive - 0.01) << "a drive to a target 100 or more away";
+            }
+        }
         EXPECT_FALSE(throws[i].second_touch) << "the thrower is the next to touch his throw";
     }
     EXPECT_EQ(g_soak.track.double_touch_free_kicks[1], 0u) << "a free kick for the computer thrower's second touch";

@@ -276,6 +276,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_free_kick_walls),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_corner_reaction_delays),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_challenger_reaction_delays),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_deep_timer_limits),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_restart_taker_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_pursuit_thresholds),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_width_flags),

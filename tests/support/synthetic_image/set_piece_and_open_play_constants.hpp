@@ -46,6 +46,14 @@ inline void put_challenger_reaction_delays(support::RomBuilder& rom) {
     put_data_s16s(rom, mram::reaction_delays.addr, {4, 3, 2, 2, 1});
 }
 
+// The challenger's touch-timer limits by team level (0 to 4): past the rule's other tests, the
+// chosen challenger goes for the ball once the touch timer is above his level's limit and holds
+// off until then (a shot deep into his half sends him at once). A few frames, fewer for a better
+// team, short beside the timer's run, so every level goes for the ball soon after the touch.
+inline void put_deep_timer_limits(support::RomBuilder& rom) {
+    put_data_s16s(rom, mram::deep_timer_limits.addr, {3, 2, 2, 1, 1});
+}
+
 // The strong-footed taker's offset angle (a tenth of a turn) and the walk back's angle window
 // around the way onto the pitch (about 17 degrees).
 inline void put_restart_taker_angles(support::RomBuilder& rom) {
