@@ -35,6 +35,7 @@
 
 #include "soak_mix.hpp"
 #include "synthetic_image/career_entry.hpp"
+#include "synthetic_image/career_match_day.hpp"
 #include "synthetic_image/creation_flow.hpp"
 #include "synthetic_image/layout.hpp"
 #include "whole_game_practice_run.hpp"
@@ -140,6 +141,27 @@ const std::vector<uint16_t> creation_script[creation_stages] = {
     {wp::d_up, d_right, wp::a_button, wp::a_button},
     {b_button, wp::d_left, wp::a_button},
     {wp::d_left, wp::a_button}};
+// The way from the week to the match day and into its match: the stage question's second answer
+// leaves the main screen (exit 1) for the match menu screen, whose first item's A leaves it for the
+// match day; its introduction ends at once, its talk's first answer plays the match, and the match
+// day leaves for the front end's exit to the match, which sets the teams up.
+const us::routine_id* const to_match_day[] = {
+    &xfn::leave_after_stage_question, &xfn::set_up_match_menu_screen, &xfn::match_menu_enter_step,
+    &xfn::match_menu_step,            &xfn::match_day_load_step_1,    &xfn::setup_match_day_screen,
+    &xfn::match_day_pre_entry,        &xfn::begin_match_day_screen,   &xfn::start_intro_script,
+    &xfn::start_main_script,          &xfn::finish_main_script,       &xfn::leave_match_day_for_match,
+    &us::engine::fn::front_end_exit_team_step};
+constexpr size_t to_match_day_steps = std::size(to_match_day);
+constexpr size_t match_menu_input_step = 3;
+// The way back after the first match day's match, which the career's flag A from the opening still
+// stands over: the front end comes back to the career's main screen with its closing text (entry
+// kind 1), which waits for A at its page and clears the flag; its exit enters the main screen again
+// at the week's start (entry kind 2), and on to the week's menu.
+const us::routine_id* const back_from_match[] = {&xfn::finish_closing_script, &xfn::start_week_script,
+                                                 &xfn::start_week_menu, &xfn::wait_week_menu_script};
+constexpr size_t back_steps = std::size(back_from_match);
+// The play phase of a decided match's end.
+constexpr uint8_t match_end_phase = 13;
 // Frames the run watches the title once it stands again.
 constexpr int frames_back_at_title = 30;
 
@@ -222,7 +244,26 @@ struct CareerRun {
     int16_t outcome_at_ending = -1, date_at_ending = -1, cue_at_closing_press = -1, date_at_dispatch = -1;
     uint32_t career_active_at_ending = 0xFF;
     int closing_press_frame = -1;
+    // The match day's: the answer the script gives the stage question (the week goes on unless the
+    // run goes to the match day), the presses on the match menu screen, and the first frame each
+    // step of the way to the match stood.
+    int16_t stage_question_answer = synthetic_image::career_match_day::week_goes_on_answer;
+    int match_day_seen[to_match_day_steps];
+    // The match's: the first frame of its match frames, the match mode, the featured player and
+    // side 0's figures then, the goals of both sides at its first frame and when it was decided
+    // (phase 13), the first frame each step of the way back stood, and at the week's menu the
+    // career's flag A, its entry kind, its matches played and the team records' goals.
+    int match_frame = -1, decided_frame = -1;
+    uint8_t mode_in_match = 0xFF;
+    uint32_t featured = 0, side0_figures = 0;
+    uint16_t goals_at_start[2] = {0xFFFF, 0xFFFF}, goals_at_end[2] = {0xFFFF, 0xFFFF};
+    int back_seen[back_steps];
+    uint8_t flag_a_at_menu = 0xFF;
+    int16_t kind_at_menu = -1, matches_at_menu = -1;
+    uint16_t goals_at_menu[2] = {0xFFFF, 0xFFFF};
     CareerRun() {
+        std::fill(std::begin(back_seen), std::end(back_seen), -1);
+        std::fill(std::begin(match_day_seen), std::end(match_day_seen), -1);
         std::fill(std::begin(no_player_seen), std::end(no_player_seen), -1);
         std::fill(std::begin(stage_seen), std::end(stage_seen), -1);
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
@@ -286,6 +327,16 @@ void steer(uint8_t* rdram, int frame) {
             for (size_t k = 0; k < first_week_steps; k++) {
                 if (step == first_week[k]->addr.vram && c.week_seen[k] < 0) {
                     c.week_seen[k] = frame;
+                }
+            }
+            for (size_t k = 0; k < to_match_day_steps; k++) {
+                if (step == to_match_day[k]->addr.vram && c.match_day_seen[k] < 0) {
+                    c.match_day_seen[k] = frame;
+                }
+            }
+            for (size_t k = 0; k < back_steps; k++) {
+                if (step == back_from_match[k]->addr.vram && c.back_seen[k] < 0 && c.decided_frame >= 0) {
+                    c.back_seen[k] = frame;
                 }
             }
             for (size_t k = 0; k < no_player_steps; k++) {
@@ -404,6 +455,56 @@ void steer(uint8_t* rdram, int frame) {
             c.fatigue_on_load = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x1CE));
         }
     }
+    // A choice of the career's texts: the stage question by the run's answer, the match day's talk
+    // by its first (the match played). The first down highlights the first answer. The soak's random
+    // player answers the stage question so too: its week goes on (the match day is the scripted
+    // row's).
+    {
+        namespace md = synthetic_image::career_match_day;
+        const us::expansion::hub_record hub(rdram, us::expansion::ram::hub_record_data, "test");
+        const uint32_t at = us::expansion::script_runner(rdram, us::expansion::ram::script_runner_data, "test").pointer();
+        const bool talk = at >= md::talk_body && at < md::talk_body + 0x10;
+        // (The random player's own press of the frame is replaced.)
+        const bool due = c.random ? !talk && c.press != 0 : frame - c.last_press_frame >= 8;
+        if (hub.choice_active() == 1 && due) {
+            const int16_t target = talk ? md::play_match_answer : c.stage_question_answer;
+            c.press = hub.choice_highlight() == target ? whole_game_practice_run::a_button : whole_game_practice_run::d_down;
+            c.last_press_frame = frame;
+        }
+    }
+    if (!c.random) {
+        // The match menu screen's first item, and the closing text's page after the match: A.
+        if ((step_stands(rdram, *to_match_day[match_menu_input_step]) || step_stands(rdram, xfn::finish_closing_script)) &&
+            frame - c.last_press_frame >= 8) {
+            c.press = whole_game_practice_run::a_button;
+            c.last_press_frame = frame;
+        }
+    }
+    // The match as the run sees it: its first frame, and the frame its end was decided.
+    const auto goals = [&](uint16_t (&out)[2]) {
+        for (uint32_t side = 0; side < 2; side++) {
+            out[side] = recomp::load_u16(rdram, us::ram::team_records.address_of(side) + 0x0C);
+        }
+    };
+    if (g_run->match_world_scene == synthetic_friendly_run::scene_match_frame) {
+        if (c.match_frame < 0) {
+            c.match_frame = frame;
+            c.mode_in_match = us::kernel::ram::match_mode(rdram);
+            c.featured = recomp::load_u32(rdram, us::ram::event_tallies_addr);
+            c.side0_figures = recomp::load_u32(rdram, us::ram::team_records.address_of(0) + 0x18);
+            goals(c.goals_at_start);
+        }
+        if (c.decided_frame < 0 && us::kernel::ram::match_scene_mode(rdram) == match_end_phase) {
+            c.decided_frame = frame;
+            goals(c.goals_at_end);
+        }
+    }
+    if (c.back_seen[back_steps - 1] >= 0 && c.flag_a_at_menu == 0xFF) {
+        c.flag_a_at_menu = us::expansion::ram::career_flag_a(rdram);
+        c.kind_at_menu = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
+        c.matches_at_menu = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x380));
+        goals(c.goals_at_menu);
+    }
     // The opening's page prompt is answered with A, once, when it stands there.
     if (c.answers_opening && c.dispatch_frame >= 0 && c.prompt_press_frame < 0) {
         const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
@@ -460,6 +561,10 @@ void steer(uint8_t* rdram, int frame) {
 // The script's presses replace the friendly's from the title on (before it, the friendly's script
 // takes the boot and the intro on to the title).
 void career_input(int controller, uint16_t& buttons, float&, float&) {
+    // In a match the friendly's player plays on (he takes his side's restarts, ends a goal's wait).
+    if (g_run->match_world_scene == synthetic_friendly_run::scene_match_frame) {
+        return;
+    }
     if (controller <= 1 && g_career.reached_title) {
         buttons = controller == 0 ? g_career.press : 0;
     }
@@ -695,6 +800,64 @@ TEST_F(WholeGameCareer, ACareerStartedWithNoPlayerEndsAtItsFirstWeeksReviewWithT
     EXPECT_GT(c.back_at_title_frame, c.no_player_seen[no_player_steps - 1]);
     EXPECT_EQ(c.career_active_at_title, 0u);
     EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
+}
+
+bool back_at_week_menu_watched(uint8_t*) {
+    return g_career.back_seen[back_steps - 1] >= 0 && g_run->frame >= g_career.back_seen[back_steps - 1] + frames_at_week_menu;
+}
+
+// The created player's first week: the stage question's second answer leaves the main screen for the
+// match menu screen, whose first item leads to the match day. Its talk's first answer plays the
+// match (match kind 0), and the match day leaves the career for the front end's exit to the match,
+// which the match code plays in match mode 5 with the featured player: the career player's figure
+// of side 0. The stage's match record starts it late in the second half, side 0 leading 1:0 and
+// taking a free kick with 20 seconds left; the friendly's player takes side 0's restarts. When the
+// clock runs out the match is decided (phase 13) and goes back to the front end, which comes back to
+// the career. The opening's flag A still stands, so the match day's way out named the closing text
+// (entry kind 1) for the way back and no result is recorded in the career: the closing text clears
+// the flag and its exit starts the week again, on to its menu; the score stays in the team records.
+TEST_F(WholeGameCareer, TheStageQuestionLeadsToTheMatchDayWhoseMatchOfModeFiveIsPlayedWithTheFeaturedPlayerBackToTheWeeksMenu) {
+    namespace md = synthetic_image::career_match_day;
+    g_career = {};
+    g_career.answers_opening = true;
+    g_career.stage_question_answer = md::match_day_answer;
+    GameRun run;
+    run_career(run, back_at_week_menu_watched, 3 * career_frame_limit);
+
+    const CareerRun& c = g_career;
+    const std::string seen = frames_text(c.match_day_seen, to_match_day_steps) + "; match at " +
+                             std::to_string(c.match_frame) + ", decided at " + std::to_string(c.decided_frame) +
+                             "; back:" + frames_text(c.back_seen, back_steps);
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    expect_in_order(c.match_day_seen, to_match_day_steps, "the way to the match", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // The match: mode 5, the featured player one of side 0's eleven, the stage record's score.
+    ASSERT_GT(c.match_frame, c.match_day_seen[to_match_day_steps - 1]) << seen << scenes_text(run);
+    EXPECT_EQ(c.mode_in_match, md::career_match_mode);
+    ASSERT_NE(c.side0_figures, 0u);
+    EXPECT_GE(c.featured, c.side0_figures) << "the featured player is not of side 0";
+    EXPECT_LT(c.featured, c.side0_figures + 11 * us::match_figure::size) << "the featured player is not of side 0";
+    EXPECT_EQ((c.featured - c.side0_figures) % us::match_figure::size, 0u);
+    EXPECT_EQ(c.goals_at_start[0], md::stage_goals[0]);
+    EXPECT_EQ(c.goals_at_start[1], md::stage_goals[1]);
+    // Played to its end: decided with the sides' goals apart.
+    ASSERT_GT(c.decided_frame, c.match_frame) << "the match was never decided; " << seen;
+    EXPECT_NE(c.goals_at_end[0], c.goals_at_end[1]);
+    EXPECT_GE(c.goals_at_end[0], md::stage_goals[0]);
+    // Back to the career's closing text and on through the week to its menu.
+    expect_in_order(c.back_seen, back_steps, "the way back", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_EQ(c.flag_a_at_menu, 0) << "the closing text clears the career's flag A";
+    EXPECT_EQ(c.kind_at_menu, 2) << "the closing text's exit starts the week";
+    EXPECT_EQ(c.matches_at_menu, 0) << "a match under flag A is not recorded in the career";
+    EXPECT_EQ(c.goals_at_menu[0], c.goals_at_end[0]);
+    EXPECT_EQ(c.goals_at_menu[1], c.goals_at_end[1]);
+    EXPECT_GE(run.frame.load(), c.back_seen[back_steps - 1] + frames_at_week_menu) << "the run stopped early";
 }
 
 bool quit_to_title_watched(uint8_t*) {

@@ -157,14 +157,17 @@ inline void put_career_packing_table(support::RomBuilder& rom) {
 // The script variable address table (section 62's data): variable n (721 of them) is the halfword
 // at 0x80718000 + 2n, in expansion memory below the image's zero block that nothing else of the
 // image or the game uses, but for variable 531, the career record's last answer, which the texts
-// that ask a question set (the synthetic image's choice).
+// that ask a question set, and variable 532, the stage's answer, which the stage question sets (the
+// synthetic image's choice).
 inline constexpr uint32_t script_variable_count = 721, script_variable_block = 0x80718000;
-inline constexpr uint16_t answer_variable = 531;
-inline constexpr uint32_t last_answer = 0x8012BB3E;
+inline constexpr uint16_t answer_variable = 531, stage_answer_variable = 532;
+inline constexpr uint32_t last_answer = 0x8012BB3E, stage_answer = 0x8012BA94;
 inline void put_script_variables(support::RomBuilder& rom) {
     for (uint32_t n = 0; n < script_variable_count; n++) {
         rom.put_u32(in_section(career_section, us::expansion::ram::script_variables + 4 * n),
-                    n == answer_variable ? last_answer : script_variable_block + 2 * n);
+                    n == answer_variable         ? last_answer
+                    : n == stage_answer_variable ? stage_answer
+                                                 : script_variable_block + 2 * n);
     }
 }
 
@@ -219,11 +222,11 @@ inline void put_career_texts(support::RomBuilder& rom) {
 // The week's start text (data block a) is the return that ends it at once; the week menu's text
 // is one page, a text of one character and the page's prompt that waits for A, then the return (the
 // synthetic image's choice: the image has no menu lists yet, so a run rests at the menu's text).
-// The stage question, the week's two reports (the first week's and a later one's) and the next
-// week's text are returns that end at once as well (the synthetic image's choice: stage 0's question
-// is answered before it is asked, and the texts only tell).
+// The week's two reports (the first week's and a later one's) and the next week's text are returns
+// that end at once as well (the synthetic image's choice: the texts only tell). The stage question
+// is the match day's (synthetic_image/career_match_day.hpp).
 inline constexpr uint32_t week_start_script = 0x8042E15C, week_menu_script = 0x8042E160;
-inline constexpr uint32_t week_told_scripts[] = {0x8042E25C, 0x8042E260, 0x8042E264, 0x8042E180};
+inline constexpr uint32_t week_told_scripts[] = {0x8042E260, 0x8042E264, 0x8042E180};
 inline void put_week_scripts(support::RomBuilder& rom) {
     rom.put(data_a_rom + (week_start_script - data_a_vram), {script_return});
     for (const uint32_t script : week_told_scripts) {

@@ -16,6 +16,7 @@
 #include "synthetic_image/player_creation.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/career_entry.hpp"
+#include "synthetic_image/career_match_day.hpp"
 #include "synthetic_image/career_week_menu.hpp"
 #include "synthetic_image/creation_flow.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
@@ -229,6 +230,12 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_lists),
     SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_texts),
     SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_sprites),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_question),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_match_day_texts),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_match_day_routes),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_squad_names),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_match_record),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_conditions),
     SYNTHETIC_IMAGE_BUILDER(creation::put_creation_exits),
     SYNTHETIC_IMAGE_BUILDER(creation::put_stage_table),
     SYNTHETIC_IMAGE_BUILDER(creation::put_stage0_tables),

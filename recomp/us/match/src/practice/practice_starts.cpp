@@ -50,6 +50,7 @@ using ram::own_spot_offsets_0;
 using ram::own_spot_offsets_1;
 using ram::grid_bytes;
 constexpr uint32_t grid_byte_count = 16;
+constexpr int8_t no_grid_choice = -1;
 
 using ram::drill_counter;
 constexpr uint32_t featured_index_offset = 0x51;
@@ -352,9 +353,14 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     r.at(ram::team_control_first_only, 0) = 0;
     zero(r, ram::restart_state_addr, restart_state::size);
     setup_flags(r) |= started_3_5;
+    // A career's match comes with no entry chosen (the reset's 0xFF): the console reads the byte
+    // before the table, as the match-start remark does with the same signed byte.
     const int8_t grid = frontend::ram::grid_choice(rdram);
-    r.require_index(static_cast<uint32_t>(int32_t{grid}), grid_byte_count, "grid choice");
-    r.span<uint8_t>(ram::restart_state_addr + 0x76, 1)[0] = r.span<uint8_t>(grid_bytes + static_cast<uint32_t>(grid), 1)[0].get();
+    if (grid != no_grid_choice) {
+        r.require_index(static_cast<uint32_t>(int32_t{grid}), grid_byte_count, "grid choice");
+    }
+    r.span<uint8_t>(ram::restart_state_addr + 0x76, 1)[0] =
+        r.span<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(grid_bytes) + grid), 1)[0].get();
 
     r.call(scene3d::fn::clear_flags_8007dbb0_bit0);
     r.call(scene3d::fn::check_setting_below_170);

@@ -331,6 +331,15 @@ TEST_F(PracticeStarts, SpecialModesStartOnceWithTheFeaturedPlayer) {
         run(fn::func_8022942C_ovl_4FEC70);
         EXPECT_TRUE(log.take().empty()) << "once per match";
     }
+    // No entry chosen (0xFF after the reset, as a career's match of mode 5 comes): the signed byte
+    // reads the byte before the table.
+    put_u16(setup_flags, 0);
+    match.mode(5).phase(1);
+    put_u8(us::frontend::ram::grid_choice.addr, 0xFF);
+    put_u8(us::match::ram::grid_bytes - 1, 0x3C);
+    run(fn::func_8022942C_ovl_4FEC70);
+    log.take();
+    EXPECT_EQ(u8(state_block + 0x76), 0x3C);
     put_u16(setup_flags, 0);
     put_u8(us::frontend::ram::grid_choice.addr, 16);
     EXPECT_FATAL(run(fn::func_8022942C_ovl_4FEC70), 1, "func_8022942C_ovl_4FEC70");
