@@ -173,11 +173,10 @@ inline bool call_the_toss(uint8_t* rdram) {
 
 // After the goal the match waits until the side due to go on may (its scene is over: its
 // celebration's handlers or its count say so), or a player presses START. The side in possession
-// is over when the frames counted after the goal become exactly 450, but both sides count into
-// that one counter, and a run may pass 450 on the other side's count. So once the count is past
-// 450 without the sequence confirmed, controller 0 presses START (3 frame sequences out of every
-// 40), as a player does who waits for play to go on; it stops pressing once the goal sequence is
-// confirmed, so the replay plays out by itself.
+// is over once the frames counted after the goal reach or pass 450 (both sides count into that one
+// counter). Should the count be past 450 with the sequence not confirmed, controller 0 presses
+// START (3 frame sequences out of every 40), as a player does who waits for play to go on; it
+// stops pressing once the goal sequence is confirmed, so the replay plays out by itself.
 inline constexpr uint16_t friendly_goal_count = 450;
 inline bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
     return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == goal_phase &&

@@ -52,11 +52,11 @@ constexpr uint8_t friendly_venue = 0;
 // A team's match word while it is the side to kick off.
 constexpr uint32_t kicks_off = 0x2;
 // After a goal the side due to go on (side 0, the first controller's) may go on once the frames
-// counted after the goal reach its count exactly (300 out of possession, 450 in it, in a
-// friendly), but both sides count into that one counter, so the count can pass its value on the
-// other side's count. Once the count is past 450, the first controller presses START (3 frames
-// out of every 40), as a player does who waits for play to go on: the press confirms the goal
-// sequence, and a press during the goal's replay, which plays over and over, ends it.
+// counted after the goal reach or pass its count (300 out of possession, 450 in it, in a
+// friendly), which confirms the goal sequence, and the goal's replay follows. Once the count is
+// past 450 or the sequence is confirmed, the first controller presses START (3 frames out of
+// every 40), as a player does who waits for play to go on: a press during the goal's replay,
+// which the controller's pattern (its stick a playback direction) plays over and over, ends it.
 constexpr uint16_t goal_count_in_possession = 450;
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t start_every = 40, start_frames = 3;
@@ -123,23 +123,23 @@ protected:
 
     // The first controller's input in frame `n`: in open play and at the kick-off it steers the
     // figure it controls to the goal and shoots (from within `shooting_range` of the goal line)
-    // while side 0 is not ahead in the first half (so that the first half has a goal to go on
-    // through), and while it leads by less than two in the second, as a player who plays for the
-    // win (so that a late equaliser of the other side's does not leave the score level at full
-    // time, which would play on); otherwise the live match's fixed pattern, which keeps the figure
-    // off the lines while the other side takes its restart; and START while the match waits after
-    // a goal (see `goal_count_in_possession`).
+    // while side 0 leads by less than two, as a player who plays for the win (so that the first
+    // half has a goal to go on through, and that an equaliser of the other side's does not leave
+    // the score level at full time, which would play on); otherwise the live match's fixed
+    // pattern, which keeps the figure off the lines while the other side takes its restart; and
+    // START while the match waits after a goal (see `goal_count_in_possession`).
     void write_controller(uint32_t n) {
         support::LiveMatch::write_controller(rdram, n);
         const uint8_t phase = u8(ram::match_scene_mode.addr);
         const Score now = score();
-        const bool steers = u8(us::ram::match_period.addr) == first_half ? now.goals[0] <= now.goals[1]
-                                                                          : now.goals[0] < now.goals[1] + 2;
+        const bool steers = now.goals[0] < now.goals[1] + 2;
         if (steers && (phase == open_play || phase == kick_off)) {
             steer_to_goal::write_reading(rdram, n, shooting_range);
         }
         if (u8(ram::match_scene_mode.addr) == goal_phase &&
-            us::match::ram::goal_counter(rdram) > goal_count_in_possession && n % start_every < start_frames) {
+            (us::match::ram::goal_counter(rdram) > goal_count_in_possession ||
+             us::match::ram::end_confirm_state(rdram) != 0) &&
+            n % start_every < start_frames) {
             const us::pad_record p(rdram, us::ram::pad_records, "test");
             p.held() = start_button;
             p.pressed() = start_button;

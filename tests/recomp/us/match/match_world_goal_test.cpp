@@ -144,18 +144,17 @@ protected:
 // the restart is side 1, the goal waits with no countdown, and the match frame goes on in the
 // goal phase with the score kept: the ball stays a number behind the goal line (in the net, off
 // the image's goal records, bounce tables and barrier panels) while the goal is recorded for its
-// replay. The shot is struck on a match frame whose frame counter is even: its goal then comes in
-// a frame from which the 450th count of the wait after the goal falls to side 1's step, so side 0's
-// wait never ends and, with no START pressed, the goal's scene (and the ball in the net) lasts
-// (struck on an odd frame, side 0 goes on at that count and the goal's replay moves the ball).
+// replay, until the goal sequence is confirmed: with no START pressed, once side 0's wait is over
+// at the count of 450 after the goal, which both sides step, two counts a frame, so not before
+// 225 frames of the goal phase (then the goal's replay moves the ball).
 TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
-    constexpr uint32_t frames = 3000, goal_frames = 400;
+    constexpr uint32_t frames = 3000, goal_frames_limit = 1000, fewest_goal_frames = 450 / 2;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n, goal_shot, 0u));
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n, goal_shot));
 
     for (; n < frames && u8(ram::match_scene_mode.addr) == open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
@@ -170,7 +169,8 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
     EXPECT_EQ(ball.conceding_team(), t1.addr());
     EXPECT_EQ(ball.restart_countdown(), no_countdown);
 
-    for (uint32_t k = 0; k < goal_frames; k++, n++) {
+    uint32_t goal_frames = 0;
+    for (; goal_frames < goal_frames_limit && us::match::ram::end_confirm_state(rdram) == 0; goal_frames++, n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
@@ -178,6 +178,9 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
         ASSERT_TRUE(std::isfinite(ball.pos_z().get()) && std::isfinite(ball.pos_x().get())) << "frame " << n;
         ASSERT_GT(std::fabs(ball.pos_z()), goal_line) << "frame " << n;
     }
+    EXPECT_NE(us::match::ram::end_confirm_state(rdram), 0) << "the goal sequence was never confirmed";
+    EXPECT_GE(goal_frames, fewest_goal_frames);
+    EXPECT_NE(t0.flags_ea4() & 0x200, 0u) << "side 0's wait was not over at the confirmation";
     EXPECT_EQ(t0.goals(), 1u);
     EXPECT_EQ(t1.goals(), 0u);
 }
@@ -374,11 +377,13 @@ TEST_F(MatchWorldGoalKickWithScoreDisplay, TheBannerSlidesInAndOutStepByStepFrom
 
 // Frames of the goal sequence on the console's own frames, until the match world's scene byte
 // leaves the match frame (from frame `n`, which it advances) or `limit` is reached. Records the
-// frame the goal sequence is confirmed in and the side states then.
+// frame the goal sequence is confirmed in and the side states then, and the count after the goal
+// at the end of the frame in which side 0's wait was first over.
 struct goal_sequence_run {
     uint32_t confirmed_at = 0;
     uint32_t side0_state = 0, side1_state = 0;
     uint16_t goal_count = 0;
+    uint16_t side0_over_at_count = 0;
     bool replay_seen = false;
 };
 
@@ -387,13 +392,15 @@ protected:
     static constexpr uint32_t team_proceeds = 0x200;
     static constexpr uint8_t replay_page = 1;
 
-    // The shot of `strike_shot`, struck on a match frame whose frame counter is odd. Both sides
-    // step the one count after a goal, in an order the counter's parity swaps every frame, and a
-    // side's wait is over only when its own step brings the count to its number; the placed
-    // shot, rolling and slowed near the goal line, crosses it in its sixth frame, and its goal
-    // then comes in a frame from which the 450th count falls to side 0's step (struck on an even
-    // frame, it falls to side 1's, and only a player's START ends the wait).
-    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, goal_shot, 1u); }
+    // The shot of `strike_shot`, struck on a match frame whose frame counter has the parity
+    // `counter_parity` (odd by default). Both sides step the one count after a goal, two counts a
+    // frame, in an order the counter's parity swaps every frame; the placed shot, rolling and
+    // slowed near the goal line, crosses it in its sixth frame, and struck on an odd frame its goal
+    // comes in a frame from which the 450th count falls to side 0's own step; struck on an even
+    // frame, it falls to side 1's, and side 0's own step passes it a frame later.
+    void strike_shot_for_the_count(uint32_t& n, uint32_t counter_parity = 1) {
+        strike_shot(n, goal_shot, counter_parity);
+    }
 
     goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
         goal_sequence_run g;
@@ -408,6 +415,9 @@ protected:
                 leave_pads_alone();
             }
             console_frame();
+            if (g.side0_over_at_count == 0 && (t0.flags_ea4() & team_proceeds) != 0) {
+                g.side0_over_at_count = us::match::ram::goal_counter(rdram);
+            }
             if (g.confirmed_at == 0 && us::match::ram::end_confirm_state(rdram) != 0) {
                 g.confirmed_at = n;
                 g.side0_state = t0.flags_ea4();
@@ -428,11 +438,17 @@ protected:
 // that count confirms the sequence; the goal's tear-down opens the replay viewer on its replay
 // page, and the viewer, once the goal's replay and the screen transition are over, leaves for the
 // match-start scene (3), which sets up the conceding side's kick-off. The score stays 1-0.
-TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLeavesForTheMatchStart) {
+class MatchWorldAfterGoalByParity : public MatchWorldAfterGoal, public testing::WithParamInterface<uint32_t> {};
+
+// Both frame parities of the shot: whichever side's step brings the count to 450, side 0's wait
+// is over at its own first step at or past it, within the frame after the count reached it (the
+// count at the end of that frame 450 to 452), and never before (a wait over only at exactly 450
+// would, on side 1's step, be over only once the goal's scene is, at a count of about 880).
+TEST_P(MatchWorldAfterGoalByParity, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLeavesForTheMatchStart) {
     constexpr uint32_t frames_after_the_shot = 1700;
-    constexpr uint16_t friendly_count = 450;
+    constexpr uint16_t friendly_count = 450, both_steps_of_a_frame = 2;
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n, GetParam()));
     support::FatalThrowScope fatal;
     goal_sequence_run g;
     ASSERT_NO_THROW(g = run_goal_sequence(n, struck_at + frames_after_the_shot)) << "frame " << n;
@@ -442,12 +458,20 @@ TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLe
     ASSERT_NE(g.confirmed_at, 0u) << "the goal sequence was never confirmed";
     EXPECT_NE(g.side0_state & team_proceeds, 0u);
     EXPECT_GE(g.goal_count, friendly_count);
+    EXPECT_GE(g.side0_over_at_count, friendly_count);
+    EXPECT_LE(g.side0_over_at_count, friendly_count + both_steps_of_a_frame);
     EXPECT_TRUE(g.replay_seen) << "no replay after the goal";
     ASSERT_EQ(u8(scene_byte), scene_match_start) << "frame " << n;
     EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
     EXPECT_EQ(t0.goals(), 1u);
     EXPECT_EQ(t1.goals(), 0u);
 }
+
+// Struck on an odd frame the 450th count is side 0's own step; on an even frame it is side 1's.
+INSTANTIATE_TEST_SUITE_P(FrameCounterParity, MatchWorldAfterGoalByParity, testing::Values(1u, 0u),
+                         [](const testing::TestParamInfo<uint32_t>& i) {
+                             return i.param == 1u ? std::string("SideZerosOwnStep") : std::string("SideOnesStep");
+                         });
 
 // The match world whose image holds no model files of the stadium it plays at (the friendly's,
 // venue 0): the file table's entries of its pieces are empty.

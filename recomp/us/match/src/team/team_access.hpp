@@ -48,13 +48,18 @@ inline bool marking_is_off(const routine& r) { return (match_flags(r) & marking_
 inline bool marking_phase(const routine& r) { return r.at(ram::marking_phases, play_phase(r)) != 0; }
 
 // The wait after a goal: both teams' phase steps add 1 to one shared frame count; a team's wait
-// is over (bit 0x200 of its word +0xEA4) when its own step brings the count to `limit`.
+// is over (bit 0x200 of its word +0xEA4) once its own step brings the count to `limit` or past
+// it. Both teams step every frame of the restart, two counts a frame, in an order that swaps with
+// the frame counter's parity, so whether a team's own step or the other's brings the count to an
+// even `limit` depends on the frame the goal came in: a wait that ended only at exactly `limit`
+// would, after half the goals, never end by its count, and the goal phase would wait for the
+// goal's scene to set the bit, or, where it does not, for a START no computer side presses.
 constexpr uint32_t goal_wait_over = 0x200;
 inline void count_goal_wait(const team_record& t, uint16_t limit) {
     uint8_t* rdram = t.rdram();
     const auto count = static_cast<uint16_t>(ram::goal_counter(rdram) + 1);
     ram::goal_counter(rdram) = count;
-    if (count == limit) {
+    if (count >= limit) {
         t.flags_ea4() |= goal_wait_over;
     }
 }

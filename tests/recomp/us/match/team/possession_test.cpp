@@ -123,20 +123,30 @@ TEST_F(PhaseDispatch, ThrowInReceiversAndTheRestartFlagOfTheOpenPlayStep) {
     EXPECT_EQ(dispatch(0, 0), (calls{"special", "forward_option"}));
 }
 
-TEST_F(PhaseDispatch, GoalCounterSetsTheWaitOnce) {
+// The team in possession's wait after a goal is over once its own step brings the count to 300
+// (match mode 5) or 450, or past it: the other team's step may be the one that brings the shared
+// count to the number.
+TEST_F(PhaseDispatch, TheWaitAfterAGoalIsOverOnceTheCountReachesOrPassesItsNumber) {
     for (const auto& [mode, limit] : {std::pair{uint8_t{5}, uint16_t{300}}, {uint8_t{0}, uint16_t{450}}}) {
         put_u8(us::kernel::ram::match_mode.addr, mode);
         ram::goal_counter(rdram) = static_cast<uint16_t>(limit - 2);
         team(0).flags_ea4() = 0;
         dispatch(10, 10);
-        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u) << limit;
         dispatch(10, 10);
         EXPECT_EQ(ram::goal_counter(rdram), limit);
-        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u) << limit;
+        // The count brought to the number by the other team: this team's next step passes it.
+        ram::goal_counter(rdram) = limit;
         team(0).flags_ea4() = 0;
         dispatch(10, 10);
-        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u) << "only on the frame the count is reached";
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u) << "the count passed " << limit;
     }
+    // Mode 5's number is not the friendly's: at 300 a friendly's wait goes on.
+    ram::goal_counter(rdram) = 299;
+    team(0).flags_ea4() = 0;
+    dispatch(10, 10);
+    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
 }
 
 TEST_F(PhaseDispatch, CornerRolesSpareTheTeamsNamedFigures) {

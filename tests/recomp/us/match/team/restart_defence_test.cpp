@@ -107,15 +107,20 @@ TEST_F(RestartDispatch, ByRestartPhase) {
     EXPECT_EQ(roles[2].arg(2), 90u);
 }
 
-TEST_F(RestartDispatch, TheThreeHundredthFrameAfterAGoalSetsTheWaitOnce) {
-    ram::goal_counter(rdram) = 298;
-    dispatch(10, 10);
-    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
-    dispatch(10, 10);
-    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u);
-    team(0).flags_ea4() = 0;
-    dispatch(10, 10);
-    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
+// The team's own step brings the count after a goal to 300, or past it when the other team's
+// step took it to 300 (both teams count into the one counter): the team's wait is over.
+TEST_F(RestartDispatch, TheWaitAfterAGoalIsOverOnceTheCountReachesOrPassesThreeHundred) {
+    const struct {
+        uint16_t before;
+        bool over;
+    } cases[] = {{297, false}, {298, false}, {299, true}, {300, true}, {450, true}};
+    for (const auto& c : cases) {
+        ram::goal_counter(rdram) = c.before;
+        team(0).flags_ea4() = 0;
+        dispatch(10, 10);
+        EXPECT_EQ(ram::goal_counter(rdram), c.before + 1);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, c.over ? 0x200u : 0u) << c.before;
+    }
 }
 
 TEST_F(RestartDispatch, CornerVariantAdoptedAfterTheLevelsDelay) {
