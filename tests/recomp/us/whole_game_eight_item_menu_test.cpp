@@ -12,11 +12,14 @@
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "librecomp/memory.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -45,7 +48,8 @@ constexpr uint16_t b_button = 0x4000;
 constexpr int frames_back_at_title = 30;
 
 enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt,
-                    code_grid, team_table, save_screen, player_pick, password_entry, other };
+                    code_grid, team_table, save_screen, player_pick, password_entry, attribute_editor, body_editor, leave_prompt,
+                    other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -59,12 +63,16 @@ Screen screen_of(uint8_t* rdram) {
            : step == s27::fn::variant_menu_frame.addr.vram ? Screen::variant_menu
            : step == s27::fn::step_settings_screen.addr.vram ? Screen::settings
            : step == us::screens::s28::fn::second_path_menu_frame.addr.vram ? Screen::second_path_menu
-           : step == us::screens::s28::fn::message_prompt_frame.addr.vram ? Screen::message_prompt
+           : step == us::screens::s28::fn::message_prompt_frame.addr.vram
+               ? (us::engine::ram::current_exit_table(rdram) == synthetic_image::eight_item_menu::leave_prompt_routes ? Screen::leave_prompt
+                                                                                                                   : Screen::message_prompt)
            : step == s27::fn::code_grid_frame.addr.vram    ? Screen::code_grid
            : step == s27::fn::team_table_frame.addr.vram   ? Screen::team_table
            : step == us::screens::s45::fn::run_save_screen_frame.addr.vram ? Screen::save_screen
            : step == us::screens::s29::fn::player_pick_frame.addr.vram ? Screen::player_pick
            : step == us::screens::s29::fn::password_entry_frame.addr.vram ? Screen::password_entry
+           : step == us::screens::s28::fn::attribute_editor_frame.addr.vram ? Screen::attribute_editor
+           : step == us::screens::s28::fn::body_editor_frame.addr.vram ? Screen::body_editor
                                                            : Screen::other;
 }
 
@@ -148,6 +156,22 @@ struct MenuRun {
     // Before each press on the password entry screen: the first two typed codes; on its first
     // frame: the match mode and the screen-layer flags.
     std::vector<uint8_t> first_char_at_password_press, second_char_at_password_press, mode_on_password, layer_flags_on_password;
+    // On the attribute editor's first frame: the match mode, the screen-layer flags, its state,
+    // row, slot count and row spacing, the baseline with its points and the values with theirs;
+    // on the first frame after it: the values and points, and the player being made (56 bytes).
+    struct AttributesSeen {
+        uint8_t mode, layer_flags;
+        int state, row, count, spacing, baseline_points, points;
+        std::vector<uint8_t> baseline, values;
+    };
+    std::vector<AttributesSeen> attributes_on_entry, attributes_leaving;
+    std::vector<std::vector<uint8_t>> player_leaving_attributes;
+    // On the body editor's first frame: the match mode, the screen-layer flags, the cursor and the
+    // three measures; on the first frame after it: the player being made.
+    std::vector<uint8_t> mode_on_body, layer_flags_on_body;
+    std::vector<int> body_cursor_on_entry;
+    std::vector<std::array<float, 3>> measures_on_body, measures_leaving_body;
+    std::vector<std::vector<uint8_t>> player_leaving_body;
 };
 MenuRun g_menu;
 
@@ -266,6 +290,45 @@ void steer(uint8_t* rdram, int frame) {
             m.source_code_leaving_pick.push_back(recomp::load_u16(rdram, player_made + 0x0A));
             m.handed_team_leaving_pick.push_back(us::screens::ram::picked_team_id(rdram));
         }
+        namespace s28r = us::screens::s28::ram;
+        const auto attributes_seen = [rdram]() {
+            MenuRun::AttributesSeen a{us::kernel::ram::match_mode(rdram),
+                                      us::frontend::shared::ram::screen_layer_flags(rdram),
+                                      s28r::attribute_editor_state(rdram),
+                                      s28r::attribute_row(rdram),
+                                      s28r::attribute_count(rdram),
+                                      s28r::attribute_row_spacing(rdram),
+                                      s28r::baseline_points(rdram),
+                                      s28r::attribute_points(rdram),
+                                      {},
+                                      {}};
+            for (uint32_t k = 0; k < s28r::attribute_slots; k++) {
+                a.baseline.push_back(s28r::attribute_baseline(rdram, k, "baseline"));
+                a.values.push_back(static_cast<uint8_t>(s28r::attribute_values(rdram, k, "values").get()));
+            }
+            return a;
+        };
+        const auto measures = [rdram]() {
+            return std::array<float, 3>{s28r::body_measures(rdram, 0, "measures"), s28r::body_measures(rdram, 1, "measures"),
+                                        s28r::body_measures(rdram, 2, "measures")};
+        };
+        if (screen == Screen::attribute_editor) {
+            m.attributes_on_entry.push_back(attributes_seen());
+        }
+        if (m.last_screen == Screen::attribute_editor) {
+            m.attributes_leaving.push_back(attributes_seen());
+            m.player_leaving_attributes.push_back(bytes_at(rdram, player_made, us::player_data::size));
+        }
+        if (screen == Screen::body_editor) {
+            m.mode_on_body.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_body.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+            m.body_cursor_on_entry.push_back(s28r::body_cursor(rdram));
+            m.measures_on_body.push_back(measures());
+        }
+        if (m.last_screen == Screen::body_editor) {
+            m.measures_leaving_body.push_back(measures());
+            m.player_leaving_body.push_back(bytes_at(rdram, player_made, us::player_data::size));
+        }
         if (screen == Screen::password_entry) {
             m.mode_on_password.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_password.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
@@ -340,6 +403,9 @@ void steer(uint8_t* rdram, int frame) {
                                ? 32 * us::screens::s29::ram::pick_team(rdram) + us::screens::s29::ram::pick_player_cursor(rdram)
                            : screen == Screen::password_entry
                                ? 100 * us::screens::s29::ram::password_focus(rdram) + us::screens::s29::ram::password_pos(rdram)
+                           : screen == Screen::attribute_editor
+                               ? 100 * us::screens::s28::ram::attribute_editor_state(rdram) + us::screens::s28::ram::attribute_row(rdram)
+                           : screen == Screen::body_editor ? us::screens::s28::ram::body_cursor(rdram).get()
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -424,25 +490,28 @@ protected:
 
 // From the title's sixth item the eight-item menu stands with its cursor on its first item; up
 // from the first item gives the last, B puts the cursor back on the first, down moves to the
-// second, up twice wraps to the last, and A confirms it: the menu remembers the item, its exit's
-// route restarts the front end and the title stands again, its new session clearing the
-// remembered item. Taking the title's item again enters the menu on the first item; up and A
-// there confirm the last item again and lead back to the title once more.
+// second, up twice wraps to the last, and A confirms it: the menu remembers the item. The last item is the menu's way out: its prompt's back returns to the menu, on
+// the last item still, whose A asks again, and the prompt's confirm restarts the front end and
+// the title stands again, its new session clearing the remembered item. Taking the title's item
+// again enters the menu on the first item; up and A there confirm the last item again, and the
+// prompt's confirm leads back to the title once more.
 TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItemLeadsBackToTheTitleWhoseNewSessionClearsIt) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, b_button}, {Screen::eight_item_menu, wp::d_down},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, b_button},
+        {Screen::eight_item_menu, wp::a_button}, {Screen::leave_prompt, wp::a_button},
         {Screen::title},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}, {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 7});
+    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 7, -1, -1, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
     const MenuRun& m = g_menu;
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 7}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 7, 7}));
     EXPECT_EQ(m.last_choice_at_end, 0);
     EXPECT_TRUE(m.mode_on_path.empty()) << "the path menu was entered";
     EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "the edit-team player screen was entered";
@@ -454,7 +523,7 @@ TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItem
 // eight-item menu, where A on the remembered first item enters the path menu again, its cursor on
 // the item last under it. A there stores that item as the group's path and leaves by that item's
 // route, to the player pick screen, whose back returns to the path menu; its back then returns to
-// the eight-item menu, whose last item leads to the title.
+// the eight-item menu, whose last item leads through its prompt to the title.
 TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndWhoseConfirmStoresThePath) {
     const std::vector<Press> script = {
         {Screen::title},
@@ -465,10 +534,11 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndW
         {Screen::path_menu, wp::a_button},
         {Screen::player_pick, b_button},
         {Screen::path_menu, b_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 1, 2, 0, 1, 0, 1, 0, 1, 0, 7});
+    expect_played(run, {-1, 0, 0, 1, 2, 0, 1, 0, 1, 0, 1, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -506,7 +576,7 @@ TEST_F(WholeGameEightItemMenu, ItsSecondItemBrowsesTheEditTeamsWhoseBackStoresTh
 // 1. The fourth item enters the data variant menu in the same mode and flags, its cursor on the
 // variant as it stands (0); down and A store the second variant in the top bits of the flag word
 // (the variant sections reloaded by it) and lead back to the menu; entered again, the cursor
-// starts on 1, and up and A store the first variant again. The eighth item then leads back to the
+// starts on 1, and up and A store the first variant again. The eighth item then leads through its prompt back to the
 // title.
 TEST_F(WholeGameEightItemMenu, ItsThirdItemSetsTheSoundOptionAndItsFourthTheDataVariantEachBackToTheMenu) {
     const std::vector<Press> script = {
@@ -520,10 +590,11 @@ TEST_F(WholeGameEightItemMenu, ItsThirdItemSetsTheSoundOptionAndItsFourthTheData
         {Screen::eight_item_menu, wp::a_button},
         {Screen::variant_menu, wp::d_up}, {Screen::variant_menu, wp::a_button},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 1, 2, 0, 1, 2, 1, 0, 2, 3, 0, 1, 3, 1, 0, 3, 2, 1, 0, 7});
+    expect_played(run, {-1, 0, 1, 2, 0, 1, 2, 1, 0, 2, 3, 0, 1, 3, 1, 0, 3, 2, 1, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -542,7 +613,7 @@ TEST_F(WholeGameEightItemMenu, ItsThirdItemSetsTheSoundOptionAndItsFourthTheData
 // The eight-item menu's fifth item enters the settings screen in its style that starts on the
 // exit items: its cursor opens on page 0's exit item (item 8); B there does not leave; down moves
 // to the first setting, where A only puts the cursor back on the exit item, and A there leaves by
-// the confirm's route back to the eight-item menu, whose eighth item then leads to the title.
+// the confirm's route back to the eight-item menu, whose eighth item then leads through its prompt to the title.
 TEST_F(WholeGameEightItemMenu, ItsFifthItemOpensTheSettingsOnTheirExitItemWhoseConfirmLeadsBackToTheMenu) {
     const std::vector<Press> script = {
         {Screen::title},
@@ -551,10 +622,11 @@ TEST_F(WholeGameEightItemMenu, ItsFifthItemOpensTheSettingsOnTheirExitItemWhoseC
         {Screen::settings, b_button}, {Screen::settings, wp::d_down}, {Screen::settings, wp::a_button},
         {Screen::settings, wp::a_button},
         {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down},
-        {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 6, 5, 4, 8, 8, -1, 8, 4, 5, 6, 7});
+    expect_played(run, {-1, 0, 7, 6, 5, 4, 8, 8, -1, 8, 4, 5, 6, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -588,7 +660,7 @@ TEST_F(WholeGameEightItemMenu, ItsSixthItemEntersTheSecondPathMenuWhoseBackRetur
 
 // The eight-item menu's seventh item enters section 28's message prompt, which sets the
 // screen-layer flags to 3 and leaves the match mode as the menu found it; its back and, on the next
-// visit, its confirm each lead back to the eight-item menu, whose last item then leads to the
+// visit, its confirm each lead back to the eight-item menu, whose last item then leads through its prompt to the
 // title.
 TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndConfirmLeadBackToTheMenu) {
     const std::vector<Press> script = {
@@ -597,10 +669,11 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
         {Screen::message_prompt, b_button},
         {Screen::eight_item_menu, wp::a_button},
         {Screen::message_prompt, wp::a_button},
-        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 6, -1, 6, -1, 6, 7});
+    expect_played(run, {-1, 0, 7, 6, -1, 6, -1, 6, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -632,6 +705,8 @@ TEST_F(WholeGameEightItemMenu, ItsSeventhItemShowsTheMessagePromptWhoseBackAndCo
 // stands. The eight-item menu's second item then browses the edit teams, which read the
 // slot back: A on the first slot finds it occupied and asks to delete it (mode 8), A answers no
 // (mode 7), B leaves for the title.
+void expect_new_players_editors();
+
 class WholeGameEightItemMenuWithPak : public WholeGameEightItemMenu {
 protected:
     games_note_on_pak::ServedPak pak_{data_.path()};
@@ -649,13 +724,23 @@ protected:
                 {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
                 {Screen::team_table, r_button}, {Screen::team_table, d_right}, {Screen::team_table, wp::d_down},
                 {Screen::team_table, wp::a_button},
+                {Screen::attribute_editor, d_right}, {Screen::attribute_editor, wp::d_left},
+                {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
+                {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, d_right},
+                {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
+                {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
+                {Screen::attribute_editor, wp::a_button},
+                {Screen::body_editor, d_right}, {Screen::body_editor, wp::a_button},
                 {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
                 {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
                 {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
                 {Screen::title}};
     }
     static std::vector<int> make_and_store_cursors() {
-        return {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45, 0, 0, 1, 2, 2, 6, 0, 2, -1};
+        return {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45,
+                412, 512, 412, 12, 0, 100, 100, 0, 12, 312, 212,
+                0, 0,
+                0, 0, 1, 2, 2, 6, 0, 2, -1};
     }
     template <typename T>
     static std::vector<T> then(std::vector<T> first, const std::vector<T>& more) {
@@ -709,6 +794,7 @@ TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGrid
     ASSERT_EQ(m.team_leaving_table.size(), 2u);
     EXPECT_EQ(m.team_leaving_table[1], 45);
     EXPECT_EQ(m.team_bytes_leaving_table[1], synthetic_image::player_creation::team_entry(45));
+    expect_new_players_editors();
 
     // The register visit and the browse visit.
     ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{0, 7}));
@@ -719,7 +805,9 @@ TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGrid
     EXPECT_EQ(made[0x34], 109) << "the player's team is the first edit team";
     EXPECT_EQ(made[0x35], 0) << "the player's index is the first slot";
     EXPECT_EQ(made[0x33], 14) << "the code taken last";
-    EXPECT_EQ(std::vector<uint8_t>(made.begin() + 0x11, made.begin() + 0x15), synthetic_image::player_creation::team_entry(45));
+    std::vector<uint8_t> team_bytes = synthetic_image::player_creation::team_entry(45);
+    team_bytes[0x13 - team_bytes_at] &= static_cast<uint8_t>(~7u); // the body editor's variant 0 in its low three bits
+    EXPECT_EQ(std::vector<uint8_t>(made.begin() + 0x11, made.begin() + 0x15), team_bytes);
     EXPECT_EQ(m.pak_pending_entering_edit[1], 0) << "the save path left the pak write pending";
     EXPECT_EQ(m.slot0_marker_entering_edit[1], 45) << "the slot's header byte is the chosen team";
     EXPECT_EQ(m.slot0_player_entering_edit[1], made) << "the slot does not hold the player made";
@@ -732,6 +820,86 @@ TEST_F(WholeGameEightItemMenuWithPak, ItsFirstItemMakesAPlayerThroughTheCodeGrid
     EXPECT_EQ(note_slot0_marker(note), 45) << "the first slot's header byte on the pak";
     EXPECT_EQ(note_slot0_player(note), made) << "the pak's first slot does not hold the player made";
     expect_edit_teams_checked(note);
+}
+
+// The attribute and body editors of the creation row (path 0, a new player of code 14).
+void expect_new_players_editors() {
+    namespace pc = synthetic_image::player_creation;
+    const MenuRun& m = g_menu;
+    // The attribute editor: match mode 1, flags 3, the opening prompt on its left answer (state 4)
+    // with the OK button's row (12); code 14 shows ten slots 21 lines apart. Its first visit rolls
+    // the baseline: each attribute inside the merged range of the code's role bits 8, 4 and 2 (the
+    // largest low and the largest high bound of their tables), its slot by the map of codes other
+    // than 1 and 9, with 30 to 60 points, and shows it.
+    ASSERT_EQ(m.attributes_on_entry.size(), 1u);
+    const MenuRun::AttributesSeen& in = m.attributes_on_entry[0];
+    EXPECT_EQ(in.mode, 1);
+    EXPECT_EQ(in.layer_flags, 3);
+    EXPECT_EQ(in.state, 4);
+    EXPECT_EQ(in.row, 12);
+    EXPECT_EQ(in.count, 10);
+    EXPECT_EQ(in.spacing, 21);
+    EXPECT_GE(in.baseline_points, 30);
+    EXPECT_LE(in.baseline_points, 60);
+    EXPECT_EQ(in.points, in.baseline_points);
+    EXPECT_EQ(in.values, in.baseline);
+    constexpr uint32_t role_tables_of_14[] = {0, 1, 2}; // bits 8, 4 and 2
+    constexpr uint8_t slot_of_attribute[12] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9, 10, 11};
+    const auto range_of = [&](uint32_t range) {
+        uint8_t low = 0, high = 0;
+        for (const uint32_t t : role_tables_of_14) {
+            low = std::max(low, pc::range_low(t, range));
+            high = std::max(high, pc::range_high(t, range));
+        }
+        return std::pair<uint8_t, uint8_t>{low, high};
+    };
+    for (uint32_t k = 0; k < 12; k++) {
+        const auto [low, high] = range_of(k);
+        EXPECT_GE(in.baseline[slot_of_attribute[k]], low) << "attribute " << k;
+        EXPECT_LE(in.baseline[slot_of_attribute[k]], high) << "attribute " << k;
+    }
+    // Right and left switch the prompt's answer and back, A takes the left one (editing), down from
+    // OK goes to slot 0, A edits it, right raises it by one for a point, A ends the editing, up goes
+    // back to OK, A opens its dialog on the cancelling answer, left takes the other and A writes
+    // the values into the record and leaves (exit 0).
+    ASSERT_EQ(m.attributes_leaving.size(), 1u);
+    const MenuRun::AttributesSeen& out = m.attributes_leaving[0];
+    std::vector<uint8_t> raised = in.baseline;
+    raised[0]++;
+    EXPECT_EQ(out.values, raised);
+    EXPECT_EQ(out.points, in.baseline_points - 1);
+    const std::vector<uint8_t>& written = m.player_leaving_attributes[0];
+    for (uint32_t k = 0; k < 12; k++) {
+        const uint32_t byte = k < 10 ? 0x20 + k : 0x2B + (k - 10);
+        EXPECT_EQ(written[byte], raised[slot_of_attribute[k]]) << "attribute " << k;
+    }
+    // The personal bytes rolled with them: +0x2F and +0x30 in ranges 12 and 13, +0x32 in 40-99.
+    for (const uint32_t range : {12u, 13u}) {
+        const auto [low, high] = range_of(range);
+        EXPECT_GE(written[0x2F + range - 12], low);
+        EXPECT_LE(written[0x2F + range - 12], high);
+    }
+    EXPECT_GE(written[0x32], 40);
+    EXPECT_LE(written[0x32], 99);
+
+    // The body editor: match mode 1, flags 3, its cursor on the height, its first visit on path 0
+    // at 175 cm, 68 kg and variant 0. Right raises the height to 176 cm, the weight following it at
+    // the same build, and A stores them: height byte 76, the build of 68 kg at 175 cm
+    // ((68 - 60) x 50 / (72 - 60), 33), variant 0, and goes on (exit 0) to the register screen.
+    EXPECT_EQ(m.mode_on_body, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(m.layer_flags_on_body, (std::vector<uint8_t>{3}));
+    EXPECT_EQ(m.body_cursor_on_entry, (std::vector<int>{0}));
+    ASSERT_EQ(m.measures_on_body.size(), 1u);
+    EXPECT_EQ(m.measures_on_body[0], (std::array<float, 3>{175.0f, 68.0f, 0.0f}));
+    EXPECT_EQ(m.measures_leaving_body[0][0], 176.0f);
+    const std::vector<uint8_t>& measured = m.player_leaving_body[0];
+    EXPECT_EQ(measured[0x2D], 76);
+    EXPECT_EQ(measured[0x2E], 33);
+    EXPECT_EQ(measured[0x13] & 7, 0);
+    const std::vector<uint8_t>& made = m.player_made_leaving_edit[0];
+    EXPECT_EQ(std::vector<uint8_t>(made.begin() + 0x20, made.begin() + 0x2F),
+              std::vector<uint8_t>(measured.begin() + 0x20, measured.begin() + 0x2F))
+        << "the register screen does not hold the edited attributes and measures";
 }
 
 // The browse screen deletes the stored player. After the player is made and stored as above, the
@@ -845,7 +1013,7 @@ TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFrom
 // player shown is the one picked, with his code, team bytes and source code, as team 109's first
 // player. Its A slides the panels back, right answers no, A asks (mode 4) and A leaves without
 // storing (exit 1) for the eight-item menu: no pak write asked, the first slot still empty; the
-// menu's last item then leads to the title.
+// menu's last item then leads through its prompt to the title.
 TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedDatabasePlayerWhoseCodeLimitsTheGrid) {
     const std::vector<Press> script = {
         {Screen::title},
@@ -856,12 +1024,16 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
         {Screen::team_table, b_button},
         {Screen::code_grid, wp::a_button},
         {Screen::team_table, wp::a_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, wp::a_button},
         {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
         {Screen::edit_player, wp::a_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1, 0, 0, 0, 4, 0, 7});
+    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1, 412, 12, 312, 212, 0, 0, 0, 0, 4, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -895,6 +1067,16 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
     std::copy(team_bytes.begin(), team_bytes.end(), shown.begin() + team_bytes_at);
     shown[0x34] = 109;
     shown[0x35] = 0;
+    // The attribute editor on path 1 takes the record's own attributes as its baseline, so its OK
+    // writes them back unchanged. The body editor on path 1 starts from the record's measures: the
+    // image's database players carry height byte 0 and build 0, a height below the editor's bounds
+    // that it takes at its lowest, 150 cm, with the lightest weight there; its confirm stores
+    // height byte 50 and build 0, the variant bits (the team bytes' +0x13) as they were.
+    EXPECT_EQ(m.measures_on_body, (std::vector<std::array<float, 3>>{{150.0f, synthetic_image::player_creation::build_rows[0][0],
+                                                                      static_cast<float>(shown[0x13] & 7)}}));
+    ASSERT_EQ(picked[0x2D], 0);
+    ASSERT_EQ(picked[0x2E], 0);
+    shown[0x2D] = 50;
     EXPECT_EQ(m.player_made_leaving_edit[0], shown) << "the register screen changed more of the picked player than its Part says";
     EXPECT_EQ(m.pak_pending_leaving_edit[0], 0) << "a leave without storing asked for the pak write";
     EXPECT_EQ(m.slot0_marker_leaving_edit[0], 0xFF) << "a leave without storing filled the first slot";
@@ -906,7 +1088,7 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
 // B there, on an untyped position, steps back and erases position 0; up from the grid's first row
 // takes the accept button, whose A finds no valid password and keeps the screen; right takes the
 // back button, whose A leaves (exit 1) for the path menu, its cursor still on the third item; its
-// back returns to the eight-item menu, whose last item leads to the title.
+// back returns to the eight-item menu, whose last item leads through its prompt to the title.
 TEST_F(WholeGameEightItemMenu, ThePathMenusThirdItemOpensThePasswordEntryWhoseBackButtonReturnsToThePathMenu) {
     const std::vector<Press> script = {
         {Screen::title},
@@ -915,10 +1097,11 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusThirdItemOpensThePasswordEntryWhoseBa
         {Screen::password_entry, wp::a_button}, {Screen::password_entry, b_button}, {Screen::password_entry, wp::d_up},
         {Screen::password_entry, wp::a_button}, {Screen::password_entry, d_right}, {Screen::password_entry, wp::a_button},
         {Screen::path_menu, b_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 2, 0, 1, 0, 100, 100, 200, 2, 0, 7});
+    expect_played(run, {-1, 0, 0, 2, 0, 1, 0, 100, 100, 200, 2, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }

@@ -11,8 +11,10 @@
 // table 0x803F1290), its fifth to the go-to that enters section 27's settings screen on its exit
 // items (route table 0x803F1178; the screen's data is the friendly's way's), its sixth to the go-to
 // that enters section 28's second path menu (route table 0x803F11C8), its seventh to the go-to
-// that enters section 28's message prompt (route table 0x803F1244); every other entry of the route table restarts the front end, which returns to
-// the title (the synthetic image's choice: the image holds no screens behind those items yet).
+// that enters section 28's message prompt (route table 0x803F1244), and its eighth, the menu's way
+// out, to the go-to that enters the same prompt with the route table 0x803F12AC, whose confirm
+// restarts the front end, which returns to the title, and whose back returns to the menu (the
+// synthetic image's choice).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -40,6 +42,7 @@ inline constexpr uint32_t variant_menu_item = 3, enter_variant_menu = 0x803B2F5C
 inline constexpr uint32_t settings_item = 4, enter_settings_with_exit_items = 0x803B28DC;
 inline constexpr uint32_t second_path_item = 5, enter_second_path_menu = 0x803B29AC;
 inline constexpr uint32_t message_prompt_item = 6, enter_message_prompt = 0x803B2C58;
+inline constexpr uint32_t leave_item = 7, enter_leave_prompt = 0x803B3020;
 inline constexpr uint32_t option_menu_section = 28;
 
 // Writes a screen's handler table: one handler address for each menu input code.
@@ -65,7 +68,7 @@ inline void put_menu_routes(support::RomBuilder& rom) {
                     : item == settings_item      ? enter_settings_with_exit_items
                     : item == second_path_item   ? enter_second_path_menu
                     : item == message_prompt_item ? enter_message_prompt
-                                                 : us::frontend::fn::restart_front_end.addr.vram);
+                                                 : enter_leave_prompt);
     }
 }
 
@@ -78,12 +81,17 @@ inline constexpr uint32_t sound_option_routes = 0x803F1288, variant_menu_routes 
 // The message prompt (route table 0x803F1244) leaves with exit 1 on its confirm and 0 on its
 // back, both back to the eight-item menu too.
 inline constexpr uint32_t settings_routes = 0x803F1178, message_prompt_routes = 0x803F1244;
+// The way-out prompt (route table 0x803F12AC): its back (exit 0) returns to the eight-item menu,
+// its confirm (exit 1) restarts the front end, which returns to the title.
+inline constexpr uint32_t leave_prompt_routes = 0x803F12AC;
 inline void put_option_menu_routes(support::RomBuilder& rom) {
     for (const uint32_t table : {sound_option_routes, variant_menu_routes, settings_routes, message_prompt_routes}) {
         for (uint32_t exit = 0; exit < option_menu_exits; exit++) {
             rom.put_u32(in_section(library_section, table + 4 * exit), enter_eight_item_menu);
         }
     }
+    rom.put_u32(in_section(library_section, leave_prompt_routes + 4 * 0), enter_eight_item_menu);
+    rom.put_u32(in_section(library_section, leave_prompt_routes + 4 * 1), us::frontend::fn::restart_front_end.addr.vram);
 }
 
 // Their handlers by the fifteen codes: A confirms, B backs out, up and down toggle the choice (the

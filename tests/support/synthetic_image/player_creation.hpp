@@ -4,21 +4,24 @@
 // with the library's route table 0x803F11F8; the grid's confirm (exit 0 on path 0, 1 on path 1)
 // goes to the go-to that enters section 27's team table with the route table 0x803F1210, its back
 // (exit 2 or 3) to the path menu again. The team table's confirm (exit 0) goes to the go-to that
-// enters section 29's edit-team player screen in register mode (route table 0x803F1238) and its
-// back (exit 1) to the code grid. The register screen's exit after a stored player (0) restarts
+// enters section 28's attribute editor (route table 0x803F122C) and its back (exit 1) to the code
+// grid; the attribute editor's OK goes on to section 28's body editor (route table 0x803F1218),
+// whose confirm enters section 29's edit-team player screen in register mode (route table
+// 0x803F1238). The register screen's exit after a stored player (0) restarts
 // the front end, whose save path writes the changed items to the controller pak; its two other
 // exits (a yes/no leave without storing) go back to the eight-item menu. The path menu's second
 // item (path 1) enters section 29's player pick screen, whose pick goes on to the code grid, and
 // its third (path 2) the password entry screen, whose decoded player goes to the register screen;
-// both backs return to the path menu (all the synthetic image's choice: the image holds none of
-// the attribute and body editors yet). Every screen's sprite graphic ends its task at
-// once, so no plate, digit, frame or cursor sprite is drawn.
+// both backs return to the path menu (all the synthetic image's choice). Every screen's sprite
+// graphic ends its task at once, so no plate, digit, frame, cursor or model sprite is drawn.
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/boot_and_start.hpp"
@@ -34,6 +37,8 @@ using synthetic_image::eight_item_menu::edit_player_section;
 using synthetic_image::eight_item_menu::enter_code_grid;
 inline constexpr uint32_t code_grid_routes = 0x803F11F8, code_grid_exits = 4;
 inline constexpr uint32_t enter_team_table = 0x803B2B08, team_table_routes = 0x803F1210, team_table_exits = 2;
+inline constexpr uint32_t enter_attribute_editor = 0x803B2BB0, attribute_routes = 0x803F122C;
+inline constexpr uint32_t enter_body_editor = 0x803B2B40, body_routes = 0x803F1218, body_exits = 3;
 inline constexpr uint32_t enter_register = 0x803B2C20, register_routes = 0x803F1238, register_exits = 3, stored_exit = 0;
 // The player pick screen's (path 1) and the password entry screen's (path 2) route tables: each
 // leaves with exit 0 once a player is taken (picked, or decoded from a valid password) and 1 on
@@ -42,15 +47,23 @@ inline constexpr uint32_t enter_register = 0x803B2C20, register_routes = 0x803F1
 inline constexpr uint32_t player_pick_routes = 0x803F11E8, password_routes = 0x803F11F0, taken_exit = 0, back_exit = 1;
 
 // The code grid's routes: confirm (0, 1) to the team table, back (2, 3) to the path menu. The
-// team table's: confirm (0) to the register screen, back (1) to the code grid. The register
-// screen's: stored (0) to the front end's restart, the others to the eight-item menu.
+// team table's: confirm (0) to section 28's attribute editor, back (1) to the code grid. The
+// attribute editor's: OK (0) to section 28's body editor, the opening prompt's leave (1) back to
+// the team table. The body editor's: confirm (0) to the register screen, back (1 on path 0, 2 on
+// path 1) to the attribute editor. The register screen's: stored (0) to the front end's restart,
+// the others to the eight-item menu.
 inline void put_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit < code_grid_exits; exit++) {
         rom.put_u32(in_section(library_section, code_grid_routes + 4 * exit),
                     exit < 2 ? enter_team_table : eight_item_menu::enter_path_menu);
     }
-    rom.put_u32(in_section(library_section, team_table_routes + 4 * 0), enter_register);
+    rom.put_u32(in_section(library_section, team_table_routes + 4 * 0), enter_attribute_editor);
     rom.put_u32(in_section(library_section, team_table_routes + 4 * 1), enter_code_grid);
+    rom.put_u32(in_section(library_section, attribute_routes + 4 * 0), enter_body_editor);
+    rom.put_u32(in_section(library_section, attribute_routes + 4 * 1), enter_team_table);
+    for (uint32_t exit = 0; exit < body_exits; exit++) {
+        rom.put_u32(in_section(library_section, body_routes + 4 * exit), exit == 0 ? enter_register : enter_attribute_editor);
+    }
     for (uint32_t exit = 0; exit < register_exits; exit++) {
         rom.put_u32(in_section(library_section, register_routes + 4 * exit),
                     exit == stored_exit ? us::frontend::fn::restart_front_end.addr.vram : eight_item_menu::enter_eight_item_menu);
@@ -144,6 +157,82 @@ inline void put_pick_and_password_screens(support::RomBuilder& rom) {
     for (const uint32_t tree : {s29::ram::pick_sprite_tree, s29::ram::password_sprite_tree}) {
         rom.put(in_section(edit_player_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
     }
+}
+
+// The attribute editor's handlers by the fifteen codes: A confirms, B backs, the D-pad moves (in
+// editing: left lowers, right raises), L and R lower and raise by five, the rest does nothing. The
+// body editor's: A confirms, B backs, up and down move the cursor, left and right step by one, L
+// and R by five, the rest does nothing. Both sprite graphics end their task at once (no label,
+// digit, gauge or model: the synthetic image's choice, the one the screens' own tests use).
+inline void put_editor_screens(support::RomBuilder& rom) {
+    namespace s28 = us::screens::s28;
+    static const us::routine_id* const attributes[] = {
+        &s28::fn::func_802B6904_ovl_3C9B50,               &s28::fn::attribute_editor_back,
+        &s28::fn::func_802B6A90_ovl_3C9B50,               &s28::fn::func_802B6B84_ovl_3C9B50,
+        &s28::fn::attribute_editor_left,                  &s28::fn::attribute_editor_right,
+        &s28::fn::attribute_editor_lower_five,            &s28::fn::attribute_editor_ignore_input_802b6f88,
+        &s28::fn::attribute_editor_raise_five,            &s28::fn::attribute_editor_ignore_input_802b6f90,
+        &s28::fn::attribute_editor_ignore_input_802b6f88, &s28::fn::attribute_editor_ignore_input_802b6f90,
+        &s28::fn::attribute_editor_ignore_input_802b6f88, &s28::fn::attribute_editor_ignore_input_802b6f90,
+        &s28::fn::attribute_editor_ignore_input_802b6f88};
+    static const us::routine_id* const body[] = {
+        &s28::fn::body_editor_confirm,                &s28::fn::body_editor_back,
+        &s28::fn::body_editor_prev,                   &s28::fn::body_editor_next,
+        &s28::fn::body_editor_lower,                  &s28::fn::body_editor_raise,
+        &s28::fn::body_editor_lower_five,             &s28::fn::body_editor_ignore_input_802b8db8,
+        &s28::fn::body_editor_raise_five,             &s28::fn::body_editor_ignore_input_802b8dc0,
+        &s28::fn::body_editor_ignore_input_802b8db8,  &s28::fn::body_editor_ignore_input_802b8dc0,
+        &s28::fn::body_editor_ignore_input_802b8db8,  &s28::fn::body_editor_ignore_input_802b8dc0,
+        &s28::fn::body_editor_ignore_input_802b8db8};
+    static_assert(std::size(attributes) == s28::ram::attribute_handlers.count);
+    static_assert(std::size(body) == s28::ram::body_handlers.count);
+    eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::attribute_handlers.addr, attributes);
+    eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::body_handlers.addr, body);
+    for (const uint32_t graphic : {s28::ram::attribute_sprite_graphic, s28::ram::body_sprite_graphic}) {
+        rom.put(in_section(eight_item_menu::option_menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+}
+
+// The ranges a new player's attributes are rolled in, by the role code's four bits (a forward's,
+// a midfielder's, a defender's and a goalkeeper's table, in that order): ranges 0 to 9 for the
+// attributes +0x20 to +0x29, 10 and 11 for +0x2B and +0x2C, 12 and 13 for the personal bytes +0x2F
+// and +0x30. Every range is 40 to 70, and each role's own attributes (four of the ten, shifted by
+// role) 60 to 90. The bonus masks are the four role bits, so a player of one role gets the largest
+// bonus. The synthetic image's choice.
+inline constexpr uint32_t role_tables = 4, ranges_per_table = 16;
+inline constexpr uint8_t range_low(uint32_t table, uint32_t range) { return range < 10 && (range + table) % 10 < 4 ? 60 : 40; }
+inline constexpr uint8_t range_high(uint32_t table, uint32_t range) { return static_cast<uint8_t>(range_low(table, range) + 30); }
+inline constexpr uint8_t bonus_masks[4] = {0x08, 0x04, 0x02, 0x01};
+inline void put_attribute_ranges(support::RomBuilder& rom) {
+    namespace s28r = us::screens::s28::ram;
+    for (uint32_t table = 0; table < role_tables; table++) {
+        std::vector<uint8_t> bytes(s28r::role_range_bytes, 0);
+        for (uint32_t range = 0; range < ranges_per_table; range++) {
+            bytes[range] = range_low(table, range);
+            bytes[ranges_per_table + range] = range_high(table, range);
+        }
+        rom.put(in_section(eight_item_menu::option_menu_section, s28r::role_range_tables + s28r::role_range_bytes * table), bytes);
+    }
+    rom.put(in_section(eight_item_menu::option_menu_section, s28r::bonus_role_masks.addr),
+            std::vector<uint8_t>(std::begin(bonus_masks), std::end(bonus_masks)));
+}
+
+// The 3D engine's build curves (main segment data): the lightest, middle and heaviest weight at
+// 150, 175 and 200 cm (50/60/75, 60/72/90 and 70/84/105 kg), straight lines between them; below
+// 175 cm the line runs from 150 cm at a slope of 1/25 a centimetre, and the heavy half of the
+// build scale at 1/50 a percent. The synthetic image's choice (the values the body editor's own
+// tests use).
+inline constexpr float build_rows[3][3] = {{50.0f, 60.0f, 75.0f}, {60.0f, 72.0f, 90.0f}, {70.0f, 84.0f, 105.0f}};
+inline void put_build_curves(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    for (uint32_t row = 0; row < 3; row++) {
+        for (uint32_t j = 0; j < 3; j++) {
+            rom.put_u32(synthetic_image::in_main(s3::anchor_row_lower - 12 * row + 4 * j), std::bit_cast<uint32_t>(build_rows[row][j]));
+        }
+    }
+    synthetic_image::put_f64_at(rom, synthetic_image::in_main(s3::curve_lower_anchor.addr), 150.0);
+    synthetic_image::put_f64_at(rom, synthetic_image::in_main(s3::curve_lower_slope.addr), 0.04);
+    synthetic_image::put_f64_at(rom, synthetic_image::in_main(s3::curve_upper_slope.addr), 0.02);
 }
 
 // The data-code codec's tables (section 20's data), which the register screen uses to show the

@@ -11,6 +11,8 @@
 
 #include "support/rom_builder.hpp"
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/layout.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 
 namespace synthetic_image::player_traits {
@@ -86,6 +88,43 @@ inline void put_player_traits(support::RomBuilder& rom) {
             rom.put(synthetic_image::in_section(synthetic_image::front_end_kernel, record), words);
         }
     }
+}
+
+// The three tables of a player's rating for a position (the main segment's data): 23 terms, each
+// an item of the player record, a reference value (the value that rates 80) and, for each of the
+// eleven positions, a weight. The terms are the twelve attributes (items 0-9, 11 and 12, reference
+// 70), three personal bytes (items 16, 17 and 22, reference 60) and eight of item 19 (always 0)
+// with weight 0. Every attribute weighs 2, the personal bytes 1, and two attributes of the
+// position's line 5 (the goalkeeper's 6): items 8 and 9 for position 0, 2 and 3 for the defence
+// (1-4), 4 and 5 for the midfield (5-7), 0 and 1 for the attack (8-10). Every row's weights are
+// positive in sum, as the rating's division needs. The synthetic image's choice.
+inline constexpr uint32_t rating_positions = 11;
+inline constexpr uint8_t rating_items[us::engine::ram::rating_terms] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 16, 17, 22,
+                                                                          19, 19, 19, 19, 19, 19, 19, 19};
+inline constexpr int8_t rating_weight(uint32_t position, uint32_t term) {
+    if (term >= 15) {
+        return 0;
+    }
+    if (term >= 12) {
+        return 1;
+    }
+    const uint32_t line_first = position == 0 ? 8 : position <= 4 ? 2 : position <= 7 ? 4 : 0;
+    return term == line_first || term == line_first + 1 ? (position == 0 ? 6 : 5) : 2;
+}
+inline void put_rating_tables(support::RomBuilder& rom) {
+    namespace eram = us::engine::ram;
+    std::vector<uint8_t> references, weights;
+    for (uint32_t term = 0; term < eram::rating_terms; term++) {
+        references.push_back(term < 12 ? 70 : term < 15 ? 60 : 0);
+    }
+    for (uint32_t position = 0; position < rating_positions; position++) {
+        for (uint32_t term = 0; term < eram::rating_terms; term++) {
+            weights.push_back(static_cast<uint8_t>(rating_weight(position, term)));
+        }
+    }
+    rom.put(synthetic_image::in_main(eram::rating_items), std::vector<uint8_t>(std::begin(rating_items), std::end(rating_items)));
+    rom.put(synthetic_image::in_main(eram::rating_references), references);
+    rom.put(synthetic_image::in_main(eram::rating_weights), weights);
 }
 
 } // namespace synthetic_image::player_traits

@@ -108,6 +108,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_formations),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_player_positions),
     SYNTHETIC_IMAGE_BUILDER(player_traits::put_player_traits),
+    SYNTHETIC_IMAGE_BUILDER(player_traits::put_rating_tables),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_steps),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_kinds),
     // The title sequence's demo: its attract phases and the sixteen demos' team pairs. The demo
@@ -210,6 +211,9 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_routes),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_pick_and_password_screens),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_editor_screens),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_attribute_ranges),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_build_curves),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_codec_tables),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_texts),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
