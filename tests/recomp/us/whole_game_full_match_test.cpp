@@ -198,40 +198,8 @@ uint32_t g_first_thrower = 0;
 std::vector<goal_run::GoalSeen> g_goal_seen;
 // When set, side 0's player runs round a tackler: while he runs for the goal with the ball at his
 // feet and a figure of the other side stands in his way (within 40 ahead of him, inside 45 degrees
-// of his run), he turns his run 60 degrees away from that figure, towards the side of the tackler
-// the run already passes on, and keeps the ball from the tackle that would meet him head on.
+// of his run), he turns his run away from that figure (`whole_game_set_piece_run::run_round_the_tackler`).
 bool g_round_the_tackler = false;
-void run_round_the_tackler(uint8_t* rdram) {
-    constexpr float in_the_way = 40.0f, at_feet = 10.0f, run_on = 100.0f;
-    constexpr float cone = static_cast<float>(M_PI / 4), turn = static_cast<float>(M_PI / 3);
-    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
-    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    if (c.figure() == 0 || ball.possessor() != c.figure()) {
-        return;
-    }
-    const us::match_figure g(rdram, c.figure(), "test");
-    if (std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) >= at_feet) {
-        return;
-    }
-    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
-    const float goal_z = (t0.match_word() & 0x1) != 0 ? 509.0f : -509.0f;
-    const float run = std::atan2(0.0f - g.pos_x(), goal_z - g.pos_z());
-    float nearest = in_the_way, off = 0.0f;
-    for (uint32_t k = us::match_figure_count / 2; k < us::match_figure_count; k++) {
-        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "test");
-        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
-        const float a = std::remainder(std::atan2(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z()) - run,
-                                       2.0f * static_cast<float>(M_PI));
-        if (o.active() != 0 && d < nearest && std::fabs(a) < cone) {
-            nearest = d;
-            off = a;
-        }
-    }
-    if (nearest < in_the_way) {
-        const float away = run + (off > 0.0f ? -turn : turn);
-        set_piece_run::stick_towards(g, g.pos_x() + run_on * std::sin(away), g.pos_z() + run_on * std::cos(away));
-    }
-}
 
 void steer_side_0(uint8_t* rdram) {
     if (!g_steer_side_0) {
@@ -271,7 +239,7 @@ void steer_side_0(uint8_t* rdram) {
     } else {
         goal_run::steer(rdram, now);
         if (g_round_the_tackler && now.play_phase == open_play_phase && !goal_run::goal_scored(now)) {
-            run_round_the_tackler(rdram);
+            set_piece_run::run_round_the_tackler(rdram);
         }
     }
     g_goal_seen.push_back(now);

@@ -58,6 +58,43 @@ inline void stick_towards(const us::match_figure& g, float to_x, float to_z) {
     whole_game_goal_run::g_stick_y = stick.y;
 }
 
+// While side 0's player runs for the goal with the ball at his feet and a figure of the other side
+// stands in his way (within 40 ahead of him, inside 45 degrees of his run to the goal's middle), he
+// turns his run 60 degrees away from that figure, towards the side of the tackler the run already
+// passes on, and keeps the ball from the tackle that would meet him head on. Leaves the steering
+// as it is otherwise.
+inline void run_round_the_tackler(uint8_t* rdram) {
+    constexpr float in_the_way = 40.0f, at_feet = 10.0f, run_on = 100.0f;
+    constexpr float cone = static_cast<float>(M_PI / 4), turn = static_cast<float>(M_PI / 3);
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    if (c.figure() == 0 || ball.possessor() != c.figure()) {
+        return;
+    }
+    const us::match_figure g(rdram, c.figure(), "test");
+    if (std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) >= at_feet) {
+        return;
+    }
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const float goal_z = (t0.match_word() & 0x1) != 0 ? 509.0f : -509.0f;
+    const float run = std::atan2(0.0f - g.pos_x(), goal_z - g.pos_z());
+    float nearest = in_the_way, off = 0.0f;
+    for (uint32_t k = us::match_figure_count / 2; k < us::match_figure_count; k++) {
+        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "test");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        const float a = std::remainder(std::atan2(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z()) - run,
+                                       2.0f * static_cast<float>(M_PI));
+        if (o.active() != 0 && d < nearest && std::fabs(a) < cone) {
+            nearest = d;
+            off = a;
+        }
+    }
+    if (nearest < in_the_way) {
+        const float away = run + (off > 0.0f ? -turn : turn);
+        stick_towards(g, g.pos_x() + run_on * std::sin(away), g.pos_z() + run_on * std::cos(away));
+    }
+}
+
 // Each frame of play the figure controller 0 steers runs at the ball; with the ball at his feet
 // he runs for the point past the line and, within 60 of the line, presses B every eighth frame.
 // Notes in `now` the buttons it gives.

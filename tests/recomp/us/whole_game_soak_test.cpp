@@ -2204,8 +2204,10 @@ TEST_F(WholeGameSoak, EachSideWearsTheKitOfItsTeamThatDoesNotClashWithTheOthers)
     }
 }
 
-// The computer side's review of its team in a break of a running match: in the second half, once
-// the computer's side 1 leads or trails by two goals, side 0's player asks for a break and, on the
+// The computer side's review of its team in a break of a running match: side 0's player attacks,
+// running round a tackler in his way, until one side leads by two; in the second half, once the
+// computer's side 1 leads or trails by two goals (its marking job then rates both sides' players
+// by the image's weights), side 0's player goes after the ball, asks for a break and, on the
 // pre-match menu, takes the team tactics screen and then the match. Side 1 is the computer's in the
 // set-up (no controller plays it, as the image's table of computer sides says), so while the menu
 // takes input (its input phase 1) the computer's team manager for side 1 goes through its jobs,
@@ -2271,7 +2273,10 @@ void asks_for_a_break_in_the_second_half(uint8_t* rdram) {
     }
     seen.in_break = in_break;
     const int margin = std::abs(int{goals_of(rdram, 0)} - int{goals_of(rdram, 1)});
-    steer_play(rdram, margin < 2 ? Play::idle : Play::chase);
+    steer_play(rdram, margin < 2 ? Play::attack : Play::chase);
+    if (margin < 2 && us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
+        whole_game_set_piece_run::run_round_the_tackler(rdram);
+    }
     const bool second_half = recomp::load_u8(rdram, us::ram::match_period.addr) == 1;
     if (second_half && seen.second_half_from < 0) {
         seen.second_half_from = g_soak.match_frames;

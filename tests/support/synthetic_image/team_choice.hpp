@@ -275,6 +275,27 @@ inline void put_strategy_weights(support::RomBuilder& rom) {
     put_s8(fram::strategy_second_ahead, {10, 30, 40, 50});
 }
 
+// The weights the computer's marking job rates players by, per line (goalkeeper, defence,
+// midfield, attack) for the other side's attackers and for its own defenders: a pointer per line
+// to ten signed weights of the player's ten value bytes. The synthetic image's choice: every line
+// points to one table of each kind, in a stretch of the library's data no named table uses (after
+// the title decoration's scripts, before the name patterns), every value byte weighing 1 and the
+// form 2. Left zero, the job read its weights from address 0 once the other side led by two.
+inline constexpr uint32_t attacker_weights = 0x803DA000, defender_weights = attacker_weights + 0x10;
+inline constexpr uint32_t marking_lines = 4, marking_weights = 10, marking_form_weight = 5;
+inline void put_marking_weights(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    std::vector<uint8_t> weights(marking_weights, 1);
+    weights[marking_form_weight] = 2;
+    for (const uint32_t table : {attacker_weights, defender_weights}) {
+        rom.put(in_section(library_section, table), weights);
+    }
+    for (uint32_t line = 0; line < marking_lines; line++) {
+        rom.put_u32(in_section(library_section, fram::attacker_weight_tables + 4 * line), attacker_weights);
+        rom.put_u32(in_section(library_section, fram::defender_weight_tables + 4 * line), defender_weights);
+    }
+}
+
 // Each team's two colour codes (the front-end kernel's table, two bytes a team up to the kernel's
 // data that follows it; the synthetic image's choice): the first set's code is the team id's last
 // decimal digit, the second's five on from it. A team's two codes never clash with each other (no
@@ -303,6 +324,7 @@ inline void put_team_choice(support::RomBuilder& rom) {
     put_tactic_change_windows(rom);
     put_computer_menu_scripts(rom);
     put_strategy_weights(rom);
+    put_marking_weights(rom);
     put_team_colour_codes(rom);
 }
 
