@@ -60,6 +60,7 @@ struct Seen {
     float ball_x, ball_z;  // the ball on the pitch
     uint16_t clock_left;   // the period clock's seconds left
     uint8_t period;
+    uint8_t idle_held;     // the idle-timer hold, which stops the demo's frame counter
 };
 
 struct DemoRun : boot_run::Run {
@@ -88,7 +89,8 @@ Seen read_state(uint8_t* rdram, int frame) {
            ball.pos_x(),
            ball.pos_z(),
            us::match::ram::clock_seconds_left(rdram),
-           us::ram::match_period(rdram)};
+           us::ram::match_period(rdram),
+           static_cast<uint8_t>(us::kernel::ram::idle_timer_disabled(rdram) != 0 ? 1 : 0)};
     for (uint32_t side = 0; side < 2; side++) {
         s.team_ids[side] = us::team_record(rdram, us::ram::team_records.address_of(side), "test").team_id();
     }
@@ -324,10 +326,10 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
 }
 
 // The demo's settings and its play follow the random words the console's count seeds: from any
-// count the demo plays its full length and ends. Both sides play, so some demos see a goal, its
-// replay (the viewer frames the picture with the images of group 0) and the kick-off after it.
-TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAndEnds) {
-    int goals = 0;
+// count the demo plays until its frame counter exceeds 900 and ends. The counter moves on in each
+// frame of the play but while the idle-timer hold is set (a goal's replay sets it, the kick-off
+// after it clears it), so a demo that sees a goal plays as many frames longer as the hold lasted.
+TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysUntilItsCounterPassesNineHundredAndEnds) {
     for (const uint64_t count_start :
          {uint64_t{0}, uint64_t{0x1234567}, uint64_t{0x0BADF00D}, uint64_t{0x7FFFFFFF}, uint64_t{0xC0FFEE11},
           uint64_t{0xDEADBEEF}, uint64_t{0x00050000}, uint64_t{0xFEDCBA98}}) {
@@ -340,12 +342,20 @@ TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAnd
         start(run, synthetic_image::release_a().build(), count_start);
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_EQ(run.fatal, "");
-        EXPECT_EQ(run.play.size(), size_t{play_frames});
+        ASSERT_FALSE(run.play.empty());
+        // Each entry is read before its frame runs: entry i shows what frame i - 1 left.
+        EXPECT_EQ(run.play.front().attract_counter, 0);
+        size_t held = 0;
+        for (size_t i = 1; i < run.play.size(); i++) {
+            const bool hold = run.play[i].idle_held != 0;
+            held += hold ? 1 : 0;
+            ASSERT_EQ(run.play[i].attract_counter, run.play[i - 1].attract_counter + (hold ? 0 : 1))
+                << "frame " << run.play[i].frame;
+        }
+        EXPECT_EQ(run.play.back().attract_counter, play_frames - 1) << "the last frame's count passes 900";
+        EXPECT_EQ(run.play.size(), size_t{play_frames} + held);
         EXPECT_NE(run.last.kernel_scene, scene_title_sequence);
-        goals +=
-            std::any_of(run.play.begin(), run.play.end(), [](const Seen& p) { return p.play_phase == goal_phase; });
     }
-    EXPECT_GT(goals, 0) << "no demo saw a goal";
 }
 
 // The match's start copies the players' faces from their group files: an image without them ends

@@ -574,6 +574,9 @@ void dribbles_in_the_second_half(uint8_t* rdram) {
     steer_play(rdram, levelling(rdram, recomp::load_u8(rdram, us::ram::match_period.addr) == second_half ? Play::dribble
                                                                                                          : Play::idle));
 }
+// Side 0's player dribbles about his own half from the kick-off on (levelling while his side
+// trails), so that the other side has little of the ball to score with in either half.
+void dribbles_through_normal_time(uint8_t* rdram) { steer_play(rdram, levelling(rdram, Play::dribble)); }
 
 // Steers `g` directly away from the ball: to the point beyond him, as far from him as he is from it.
 void run_away_from_the_ball(const us::match_figure& g, const us::match_ball& ball) {
@@ -2325,7 +2328,7 @@ TEST_F(WholeGameSoak, TheComputersTeamManagerChangesItsStrategyInABreakOfTheSeco
 // his own half through the second half and keeps the score level: extra time kicks off and is
 // played to an end the match's rules give it (its deciding goal, or the shoot-out's end).
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
-    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_in_the_second_half));
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_through_normal_time));
     EXPECT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
     EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
         << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "

@@ -1041,6 +1041,25 @@ us::match_figure nearest_of_the_other_side(uint8_t* rdram, const us::match_figur
 // first frames have it held turns into a challenge of the holder (action 14).
 bool g_challenge_with_the_tackle = false;
 constexpr uint16_t c_up_button = 0x0008;
+// The holder the challenge goes in on: one who keeps the ball at his feet (shielding it,
+// dribbling it or turning with it: the image's actions 5, 6, 8 and 17) with his back to the
+// challenger (outside the half-turn in front of him, where the grading of a challenge from behind
+// finds no foul). A holder settling a ball he has just met, or kicking it, is about to let it go,
+// and a holder who sees the challenger coming plays the ball away: a challenge that meets either
+// fouls with the ball rolling from his kick, off the spot, and its free kick is given without the
+// placement.
+constexpr uint16_t holder_keeps_the_ball[] = {5, 6, 8, 17};
+bool challenge_from_behind_on_a_holder(uint8_t* rdram, const us::match_ball& ball, const us::match_figure& g) {
+    if (ball.holder() == 0) {
+        return false;
+    }
+    const us::match_figure h(rdram, ball.holder(), "test");
+    const float towards_g = std::atan2(g.pos_x() - h.pos_x(), g.pos_z() - h.pos_z());
+    const float off = std::remainder(towards_g - h.facing(), 2.0f * static_cast<float>(M_PI));
+    return std::fabs(off) >= static_cast<float>(M_PI / 2) &&
+           std::find(std::begin(holder_keeps_the_ball), std::end(holder_keeps_the_ball), h.action_id()) !=
+               std::end(holder_keeps_the_ball);
+}
 void steer_to_the_tackle(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0 || whole_game_goal_run::call_the_toss(rdram)) {
@@ -1082,7 +1101,8 @@ void steer_to_the_tackle(uint8_t* rdram) {
                                                                 us::ram::team_records.address_of(1);
     const bool in_reach = std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < tackle_reach;
     const bool in_their_half = us::team_record(rdram, us::ram::team_records.address_of(0), "test").ball_forward_z() > 0;
-    if ((other_side_has_it && in_reach && in_their_half) || g.action_id() == lunge_action) {
+    const bool goes_in = !g_challenge_with_the_tackle || challenge_from_behind_on_a_holder(rdram, ball, g);
+    if ((other_side_has_it && in_reach && in_their_half && goes_in) || g.action_id() == lunge_action) {
         whole_game_goal_run::g_buttons =
             synthetic_friendly_run::a_button | (g_challenge_with_the_tackle ? c_up_button : 0);
     }
@@ -1413,7 +1433,8 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
     return resumed;
 }
 // The friendly's own image, without the tackle's foul: controller 0, steered to the tackle as above
-// with C-up held too, turns his lunge into a challenge (action 14), whose contact the challenge
+// with C-up held too (and going in only on a holder who keeps the ball with his back to him), turns
+// his lunge into a challenge (action 14), whose contact the challenge
 // kind's record offers with its challenge flag, and the referee judges the challenge of the holder
 // from behind a foul: a foul given to the other side (the offender one of side 0's, the fouled one
 // of side 1's), its free kick set up for the fouled side, whose taker the computer sends on and who

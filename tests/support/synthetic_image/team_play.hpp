@@ -181,10 +181,14 @@ inline const behaviour_row behaviour_rows[] = {
     {uncapped_zone, mfn::take_formation_zone_uncapped},
     // The walk-off at a period's end (the scene module's break record).
     {support::period_break_behaviour, mfn::take_formation_zone},
-    // The team in possession: the third player beside the ball, the wide outlets, the midfield by
-    // the ball's x, the attacking midfielder and winger, the option, the holding forwards, the
-    // overlapping runners and the wide focus, the designated receivers.
-    {7, mfn::take_support_spot_beside_ball},
+    // The team in possession's chaser of its own pass: the loose-ball chaser names the receiver a
+    // rated pass marked (the ball's word +0x8C) with code 7, and the open-play driver gives 7 to
+    // the passer who goes for the return pass; both go for the ball, so 7 takes the team's pass
+    // point the pass wrote and meets the ball when waiting there no longer fits.
+    {7, mfn::receive_team_pass},
+    // The team in possession: the wide outlets, the midfield by the ball's x, the attacking
+    // midfielder and winger, the option, the holding forwards, the overlapping runners and the
+    // wide focus, the designated receivers.
     {8, mfn::take_compressed_zone},
     {10, mfn::take_compressed_zone_on_wing},
     {12, mfn::take_wide_spot},

@@ -98,7 +98,6 @@ protected:
     // The holder stands still at (0, z) facing -z in the given action, the ball held `ahead` in
     // front of him, his the last touch (the held ball's path runs on with his velocity, zero).
     void hold_ball_standing(const us::match_figure& holder, float z, float ahead, uint16_t action) {
-        const us::match_ball ball(rdram, us::ram::ball_addr, "test");
         const float facing = static_cast<float>(M_PI); // towards -z
         holder.pos_z() = z;
         holder.pos_x() = 0.0f;
@@ -107,8 +106,15 @@ protected:
         holder.speed() = 0.0f;
         holder.vel_x() = 0.0f;
         holder.vel_z() = 0.0f;
-        ball.pos_z() = z - ahead;
-        ball.pos_x() = 0.0f;
+        hold_ball(holder, z - ahead, 0.0f, action);
+    }
+
+    // The figure holds the ball, put down at (z, x), in the action it keeps the ball with: holder,
+    // possessor and last toucher, the ball's kept position and its path on from there.
+    void hold_ball(const us::match_figure& holder, float z, float x, uint16_t action) {
+        const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+        ball.pos_z() = z;
+        ball.pos_x() = x;
         ball.pos_y() = 1.4f;
         ball.speed() = 0.0f;
         ball.holder() = holder.addr();
