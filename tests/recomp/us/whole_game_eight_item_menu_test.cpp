@@ -165,6 +165,8 @@ struct MenuRun {
         std::vector<uint8_t> baseline, values;
     };
     std::vector<AttributesSeen> attributes_on_entry, attributes_leaving;
+    // Before each press on the attribute editor: slot 0's value and the points left.
+    std::vector<std::pair<int, int>> slot0_and_points_at_attribute_press;
     std::vector<std::vector<uint8_t>> player_leaving_attributes;
     // On the body editor's first frame: the match mode, the screen-layer flags, the cursor and the
     // three measures; on the first frame after it: the player being made.
@@ -411,6 +413,10 @@ void steer(uint8_t* rdram, int frame) {
         m.press = script[m.next].buttons;
         if (screen == Screen::edit_player) {
             m.work_at_edit_press.push_back(bytes_at(rdram, us::ram::player_edit_work, us::player_edit_work::size));
+        }
+        if (screen == Screen::attribute_editor) {
+            m.slot0_and_points_at_attribute_press.emplace_back(us::screens::s28::ram::attribute_values(rdram, 0, "values"),
+                                                                us::screens::s28::ram::attribute_points(rdram));
         }
         if (screen == Screen::password_entry) {
             m.first_char_at_password_press.push_back(us::screens::s29::ram::password_chars(rdram, 0, "typed code"));
@@ -1009,7 +1015,8 @@ TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFrom
 // positions 2 to 8 back to 0, and once more gives 1, whose code (9) A stores on the way (exit 1) to
 // the team table. B there goes back (exit 1) to the grid, which keeps the code of the first visit
 // (positions 0 and 1 still) and starts on the code held (9 gives position 1); A goes on to the team
-// table again, and A there to the register screen (mode 0), which rolls no traits on path 1: the
+// table again, and A there through the attribute editor (a raise undone by its Reset) and the
+// body editor to the register screen (mode 0), which rolls no traits on path 1: the
 // player shown is the one picked, with his code, team bytes and source code, as team 109's first
 // player. Its A slides the panels back, right answers no, A asks (mode 4) and A leaves without
 // storing (exit 1) for the eight-item menu: no pak write asked, the first slot still empty; the
@@ -1024,7 +1031,12 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
         {Screen::team_table, b_button},
         {Screen::code_grid, wp::a_button},
         {Screen::team_table, wp::a_button},
-        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, d_right},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
+        {Screen::attribute_editor, d_right}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
         {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
         {Screen::body_editor, wp::a_button},
         {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
@@ -1033,7 +1045,9 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
         {Screen::leave_prompt, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1, 412, 12, 312, 212, 0, 0, 0, 0, 4, 0, 7, -1});
+    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1,
+                        412, 12, 0, 100, 100, 0, 12, 14, 314, 214, 14, 12, 312, 212,
+                        0, 0, 0, 0, 4, 0, 7, -1});
     if (HasFatalFailure()) {
         return;
     }
@@ -1067,13 +1081,27 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
     std::copy(team_bytes.begin(), team_bytes.end(), shown.begin() + team_bytes_at);
     shown[0x34] = 109;
     shown[0x35] = 0;
-    // The attribute editor on path 1 takes the record's own attributes as its baseline, so its OK
-    // writes them back unchanged. The body editor on path 1 starts from the record's measures: the
+    // The attribute editor on path 1 takes the record's own attributes as its baseline with 20 to
+    // 30 points. Slot 0 raised by one for a point, the Reset button's dialog carried out puts every
+    // value and the points back (the row staying on Reset), and its OK then writes them back
+    // unchanged. The body editor on path 1 starts from the record's measures: the
     // image's database players carry height byte 0 and build 0, a height below the editor's bounds
     // that it takes at its lowest, 150 cm, with the lightest weight there; its confirm stores
     // height byte 50 and build 0, the variant bits (the team bytes' +0x13) as they were.
     EXPECT_EQ(m.measures_on_body, (std::vector<std::array<float, 3>>{{150.0f, synthetic_image::player_creation::build_rows[0][0],
                                                                       static_cast<float>(shown[0x13] & 7)}}));
+    ASSERT_EQ(m.attributes_on_entry.size(), 1u);
+    const MenuRun::AttributesSeen& in = m.attributes_on_entry[0];
+    EXPECT_GE(in.baseline_points, 20);
+    EXPECT_LE(in.baseline_points, 30);
+    constexpr size_t reset_press = 9; // A on the Reset dialog's carrying answer
+    ASSERT_GT(m.slot0_and_points_at_attribute_press.size(), reset_press);
+    EXPECT_EQ(m.slot0_and_points_at_attribute_press[reset_press],
+              (std::pair<int, int>{in.baseline[0] + 1, in.baseline_points - 1}))
+        << "slot 0 was not raised for a point before the Reset";
+    EXPECT_EQ(m.slot0_and_points_at_attribute_press[reset_press + 1], (std::pair<int, int>{in.baseline[0], in.baseline_points}));
+    EXPECT_EQ(m.attributes_leaving[0].values, in.baseline);
+    EXPECT_EQ(m.attributes_leaving[0].points, in.baseline_points);
     ASSERT_EQ(picked[0x2D], 0);
     ASSERT_EQ(picked[0x2E], 0);
     shown[0x2D] = 50;
