@@ -160,6 +160,16 @@ constexpr size_t match_menu_input_step = 3;
 const us::routine_id* const back_from_match[] = {&xfn::finish_closing_script, &xfn::start_week_script,
                                                  &xfn::start_week_menu, &xfn::wait_week_menu_script};
 constexpr size_t back_steps = std::size(back_from_match);
+// The way back from a match day's match once the flag is clear: the career's start step goes on to
+// the match day's screen after a match, which records the result and rates it, plays the result's
+// text and leaves for the main screen; that enters as after a match (entry kind 4), whose text goes
+// on to the week's event and review, the next week and its menu.
+const us::routine_id* const back_from_recorded_match[] = {
+    &xfn::match_day_load_step_1, &xfn::start_result_script,     &xfn::finish_result_script,
+    &xfn::wait_after_match_script, &xfn::pick_week_event,      &xfn::advance_week_step,
+    &xfn::start_week_script,     &xfn::start_week_menu,         &xfn::wait_week_menu_script};
+constexpr size_t recorded_back_steps = std::size(back_from_recorded_match);
+constexpr size_t after_result_step = 3;
 // The play phase of a decided match's end.
 constexpr uint8_t match_end_phase = 13;
 // Frames the run watches the title once it stands again.
@@ -261,7 +271,20 @@ struct CareerRun {
     uint8_t flag_a_at_menu = 0xFF;
     int16_t kind_at_menu = -1, matches_at_menu = -1;
     uint16_t goals_at_menu[2] = {0xFFFF, 0xFFFF};
+    // The second match day's: whether the run plays its weeks on to it (A on the week menu's
+    // activity at every menu), the matches the run saw decided, the first frame each step of the
+    // way back from the second stood, the career record's result fields when the result's text
+    // had ended (read on the main screen after it), and at the week's menu after it the entry kind
+    // and the date code.
+    bool plays_to_second_match = false;
+    int matches_decided = 0;
+    bool in_decided_match = false;
+    int recorded_seen[recorded_back_steps];
+    int16_t played_after = -1, won_after = -1, last_result_after = -1, rating_after = -1, counter_after = -1,
+            stage_after = -1, kind_after_menu = -1, date_after_menu = -1;
+    uint16_t goals_second[2] = {0xFFFF, 0xFFFF};
     CareerRun() {
+        std::fill(std::begin(recorded_seen), std::end(recorded_seen), -1);
         std::fill(std::begin(back_seen), std::end(back_seen), -1);
         std::fill(std::begin(match_day_seen), std::end(match_day_seen), -1);
         std::fill(std::begin(no_player_seen), std::end(no_player_seen), -1);
@@ -337,6 +360,12 @@ void steer(uint8_t* rdram, int frame) {
             for (size_t k = 0; k < back_steps; k++) {
                 if (step == back_from_match[k]->addr.vram && c.back_seen[k] < 0 && c.decided_frame >= 0) {
                     c.back_seen[k] = frame;
+                }
+            }
+            for (size_t k = 0; k < recorded_back_steps; k++) {
+                if (step == back_from_recorded_match[k]->addr.vram && c.recorded_seen[k] < 0 && c.matches_decided >= 2 &&
+                    (k == 0 || c.recorded_seen[0] >= 0)) {
+                    c.recorded_seen[k] = frame;
                 }
             }
             for (size_t k = 0; k < no_player_steps; k++) {
@@ -498,6 +527,39 @@ void steer(uint8_t* rdram, int frame) {
             c.decided_frame = frame;
             goals(c.goals_at_end);
         }
+        const bool decided = us::kernel::ram::match_scene_mode(rdram) == match_end_phase;
+        if (decided && !c.in_decided_match) {
+            c.matches_decided++;
+            if (c.matches_decided == 2) {
+                goals(c.goals_second);
+            }
+        }
+        c.in_decided_match = decided;
+    } else {
+        c.in_decided_match = false;
+    }
+    // After the first match: A on the week menu's text and on its first row (the activity) at every
+    // menu, until the second match day.
+    if (c.plays_to_second_match && c.back_seen[back_steps - 1] >= 0 && c.matches_decided < 2 &&
+        (step_stands(rdram, xfn::wait_week_menu_script) || step_stands(rdram, xfn::func_8041AED0_ovl_519050)) &&
+        frame - c.last_press_frame >= 8) {
+        c.press = whole_game_practice_run::a_button;
+        c.last_press_frame = frame;
+    }
+    if (c.recorded_seen[after_result_step] >= 0 && c.played_after < 0) {
+        const auto half = [&](uint32_t offset) {
+            return static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + offset));
+        };
+        c.played_after = half(0x380);
+        c.won_after = half(0x382);
+        c.last_result_after = half(0x44A);
+        c.rating_after = half(0x466);
+        c.counter_after = half(0x412);
+        c.stage_after = half(0x448);
+    }
+    if (c.recorded_seen[recorded_back_steps - 1] >= 0 && c.kind_after_menu < 0) {
+        c.kind_after_menu = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
+        c.date_after_menu = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x422));
     }
     if (c.back_seen[back_steps - 1] >= 0 && c.flag_a_at_menu == 0xFF) {
         c.flag_a_at_menu = us::expansion::ram::career_flag_a(rdram);
@@ -858,6 +920,52 @@ TEST_F(WholeGameCareer, TheStageQuestionLeadsToTheMatchDayWhoseMatchOfModeFiveIs
     EXPECT_EQ(c.goals_at_menu[0], c.goals_at_end[0]);
     EXPECT_EQ(c.goals_at_menu[1], c.goals_at_end[1]);
     EXPECT_GE(run.frame.load(), c.back_seen[back_steps - 1] + frames_at_week_menu) << "the run stopped early";
+}
+
+bool second_match_watched(uint8_t*) {
+    const int menu = g_career.recorded_seen[recorded_back_steps - 1];
+    return menu >= 0 && g_run->frame >= menu + frames_at_week_menu;
+}
+
+// After the first match day the career's flag A is clear and the calendar moves: the run takes the
+// week menu's activity week by week up to the next stage date (1013, stage 1), whose question's
+// second answer leads to the match day again. Its match is played as the first; with the flag clear
+// the match day's way out named the after-match entry (kind 4), so the front end comes back to the
+// match day's screen after a match, which records the result by the two team records' goals:
+// matches played and won go up by one, the last result is a win (1), and the win of a normal match
+// without a shoot-out rates 15. The result's text ends with the match-day counter back at 0, the
+// main screen is entered as after a match, and the week goes on from its event to the next week's
+// menu.
+TEST_F(WholeGameCareer, AMatchDayAfterTheOpeningsFlagRecordsItsMatchsResultInTheCareerAndGoesOnToTheNextWeeksMenu) {
+    namespace md = synthetic_image::career_match_day;
+    g_career = {};
+    g_career.answers_opening = true;
+    g_career.stage_question_answer = md::match_day_answer;
+    g_career.plays_to_second_match = true;
+    GameRun run;
+    run_career(run, second_match_watched, 5 * career_frame_limit);
+
+    const CareerRun& c = g_career;
+    const std::string seen = "matches decided " + std::to_string(c.matches_decided) + "; back:" +
+                             frames_text(c.back_seen, back_steps) + "; recorded:" +
+                             frames_text(c.recorded_seen, recorded_back_steps);
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; " << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(c.matches_decided, 2) << seen << scenes_text(run);
+    expect_in_order(c.recorded_seen, recorded_back_steps, "the way back from the second match", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_GT(c.goals_second[0], c.goals_second[1]) << "the stage record's lead was kept";
+    EXPECT_EQ(c.stage_after, 1) << "the second match day is stage 1's";
+    EXPECT_EQ(c.played_after, 1) << "matches played";
+    EXPECT_EQ(c.won_after, 1) << "matches won";
+    EXPECT_EQ(c.last_result_after, 1) << "a win";
+    EXPECT_EQ(c.rating_after, 15) << "a normal match won without a shoot-out";
+    EXPECT_EQ(c.counter_after, 0) << "the match-day counter after the result";
+    EXPECT_EQ(c.kind_after_menu, 4) << "the main screen entered as after a match";
+    EXPECT_GT(c.date_after_menu, 1013) << "the week after the match day";
+    EXPECT_GE(run.frame.load(), c.recorded_seen[recorded_back_steps - 1] + frames_at_week_menu) << "the run stopped early";
 }
 
 bool quit_to_title_watched(uint8_t*) {

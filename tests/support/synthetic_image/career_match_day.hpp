@@ -9,6 +9,7 @@
 // that end at once; its talk asks a question of two answers, whose first plays the match (all the
 // synthetic image's choice).
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -161,6 +162,26 @@ inline void put_stage_conditions(support::RomBuilder& rom) {
     for (uint32_t stage = 0; stage < stage_condition_words; stage++) {
         rom.put_u32(in_section(stage_match_section, us::expansion::ram::stage_conditions + 4 * stage), stage_condition_word);
     }
+}
+
+// The after-match rating's weighting lists (section 62's data): every position's word names one
+// empty list (its end item -1) behind the table, so the weighted sum is 0 and its grade the middle
+// one (the synthetic image's choice).
+inline constexpr uint32_t weighting_positions = 11;
+inline constexpr uint32_t empty_weighting_list = us::expansion::ram::weighted_item_lists + 4 * weighting_positions;
+inline void put_weighting_lists(support::RomBuilder& rom) {
+    for (uint32_t position = 0; position < weighting_positions; position++) {
+        rom.put_u32(in_section(career_section, us::expansion::ram::weighted_item_lists + 4 * position), empty_weighting_list);
+    }
+    rom.put(in_section(career_section, empty_weighting_list), {0xFF, 0xFF, 0, 0});
+}
+
+// The after-match gain list (section 62's data): attributes 3 and 7 take the match's points, then
+// the end (the synthetic image's choice).
+inline constexpr uint8_t gained_attributes[] = {3, 7, 0xFF};
+inline void put_gain_list(support::RomBuilder& rom) {
+    rom.put(in_section(career_section, us::expansion::ram::gain_list),
+            std::vector<uint8_t>(std::begin(gained_attributes), std::end(gained_attributes)));
 }
 
 } // namespace synthetic_image::career_match_day
