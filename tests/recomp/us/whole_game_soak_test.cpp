@@ -2208,7 +2208,8 @@ TEST_F(WholeGameSoak, EachSideWearsTheKitOfItsTeamThatDoesNotClashWithTheOthers)
 }
 
 // The computer side's review of its team in a break of a running match: side 0's player attacks,
-// running round a tackler in his way, until one side leads by two; in the second half, once the
+// running round a tackler in his way, until one side leads by two, and then keeps the ball about
+// his own half so that the margin holds; in the second half, once the
 // computer's side 1 leads or trails by two goals (its marking job then rates both sides' players
 // by the image's weights), side 0's player goes after the ball, asks for a break and, on the
 // pre-match menu, takes the team tactics screen and then the match. Side 1 is the computer's in the
@@ -2276,15 +2277,20 @@ void asks_for_a_break_in_the_second_half(uint8_t* rdram) {
     }
     seen.in_break = in_break;
     const int margin = std::abs(int{goals_of(rdram, 0)} - int{goals_of(rdram, 1)});
-    steer_play(rdram, margin < 2 ? Play::attack : Play::chase);
-    if (margin < 2 && us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
-        whole_game_set_piece_run::run_round_the_tackler(rdram);
-    }
     const bool second_half = recomp::load_u8(rdram, us::ram::match_period.addr) == 1;
     if (second_half && seen.second_half_from < 0) {
         seen.second_half_from = g_soak.match_frames;
     }
-    ask_for_a_break(rdram, second_half && seen.changes == 0 && margin >= 2 && us::match::ram::play_seconds_elapsed(rdram) > 40);
+    const bool wanted =
+        second_half && seen.changes == 0 && margin >= 2 && us::match::ram::play_seconds_elapsed(rdram) > 40;
+    // Two goals apart before the break is wanted, he keeps the ball about his own half, away from the
+    // other side's figures, so that the margin lasts; once it is wanted, and after the change, he
+    // goes after the ball, so that play stops (the break comes at a stoppage).
+    steer_play(rdram, margin < 2 ? Play::attack : wanted || seen.changes > 0 ? Play::chase : Play::dribble);
+    if (margin < 2 && us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
+        whole_game_set_piece_run::run_round_the_tackler(rdram);
+    }
+    ask_for_a_break(rdram, wanted);
 }
 TEST_F(WholeGameSoak, TheComputersTeamManagerChangesItsStrategyInABreakOfTheSecondHalf) {
     namespace tc = synthetic_image::team_choice;
