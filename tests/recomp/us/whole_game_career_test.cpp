@@ -9,7 +9,10 @@
 // answer the prompt with A and go on through the career's first week to its menu, take an
 // activity there and quit, the career stored in its save entry. One run, on an image whose slot
 // screen skips the creation flow, starts a career with no player, which its first week's review
-// ends. Each press is chosen from the game's own state, read before the frame.
+// ends. Others answer the week's stage question for the match day, whose match the match code plays
+// in match mode 5, and come back to the week's menu (through the closing text under the opening's
+// flag, and with the result recorded after it). Each press is chosen from the game's own state,
+// read before the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
