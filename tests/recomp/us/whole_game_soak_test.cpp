@@ -1332,6 +1332,13 @@ void play_the_break(uint8_t* rdram) {
         at.buttons = steered && !at.marked ? team_tactics_marking(rdram) : team_tactics_way_out(rdram);
         return;
     }
+    // Once side 0's choice is confirmed the steered player presses nothing more in the menu: it
+    // waits for the other side before it opens the screen, and a press reaches the game a frame
+    // sequence after it is given, so an A given in the menu's last frame would fall on the screen
+    // it opens (on the team tactics screen's item 0, the way back to the match).
+    if (steered && us::screens::s34::ram::prematch_ready(rdram, 0, "soak") != 0) {
+        return;
+    }
     // The menu: side 0's item 1 (the team set-up screen) for the exchange, then item 2 (the team
     // tactics screen) for the marking, else item 0 (the match). The player who comes back after a
     // while visits the team tactics screen once first: the menu forwards the item the other side
