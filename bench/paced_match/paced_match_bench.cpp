@@ -11,6 +11,8 @@
 // The boot and the front end run at the whole-game runs' fast retrace rate, so they pass in
 // seconds; the rate becomes the console's at the match's kick-off, and the minute starts a
 // second after.
+#include <sched.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -291,13 +293,18 @@ struct Shares {
     // not count), the save writer (the runtime's) and the program's main thread.
     int64_t gfx = 0, save = 0, rest = 0;
     int64_t counted() const { return main + audio + other_game + vi + timer + sp + cleanup + sound_out; }
+    // Times the counted threads were switched in, after a wait or a preemption.
+    int64_t counted_switch_ins = 0;
 };
 
 Shares shares(const PacedRun& run) {
     Shares s;
     for (const auto& [id, t] : run.after) {
         const auto was = run.before.find(id);
-        const int64_t ns = t.ns - (was != run.before.end() ? was->second.ns : 0);
+        const bool seen = was != run.before.end();
+        const int64_t ns = t.ns - (seen ? was->second.ns : 0);
+        const int64_t switch_ins = t.woken + t.preempted - (seen ? was->second.woken + was->second.preempted : 0);
+        const int64_t counted_before = s.counted();
         if (id == g_work.main_thread.load()) {
             s.main += ns;
         } else if (id == g_work.audio_thread.load()) {
@@ -321,8 +328,48 @@ Shares shares(const PacedRun& run) {
         } else {
             s.rest += ns;
         }
+        if (s.counted() != counted_before) {
+            s.counted_switch_ins += switch_ins;
+        }
     }
     return s;
+}
+
+// What a switch-in costs a thread of this machine in processor time, the thread doing nothing else:
+// two threads on one core handing each other the turn, each sleeping until handed it, as the game's
+// host threads do on their shared core. With no `pause`, the turn goes straight back and the core
+// never idles; with one, each thread holds the turn that long (asleep) before it hands it on, so
+// every hand-off wakes the core from idle, as the retrace and the audio tasks wake a paced match's
+// threads. Each switch-in of the threads above costs at least the first, and as a rule the second.
+double switch_in_us(int rounds, std::chrono::microseconds pause) {
+    sem_t turn[2];
+    sem_init(&turn[0], 0, 0);
+    sem_init(&turn[1], 0, 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    std::atomic<int64_t> ns{0};
+    const auto player = [&](int me) {
+        sched_setaffinity(0, sizeof one, &one);
+        const int64_t start = thread_cpu_ns();
+        for (int i = 0; i < rounds; i++) {
+            if (me == 1 || i > 0) {
+                sem_wait(&turn[me]);
+            }
+            if (pause.count() > 0) {
+                std::this_thread::sleep_for(pause);
+            }
+            sem_post(&turn[1 - me]);
+        }
+        ns += thread_cpu_ns() - start;
+    };
+    std::thread first(player, 0), second(player, 1);
+    first.join();
+    second.join();
+    sem_destroy(&turn[0]);
+    sem_destroy(&turn[1]);
+    // A paused hand-off is two switch-ins: the thread's own, after its sleep, and the other's.
+    return static_cast<double>(ns.load()) / 1e3 / (2.0 * rounds) / (pause.count() > 0 ? 2.0 : 1.0);
 }
 
 constexpr const char* aim_name = "paced match's threads / the game's work";
@@ -388,6 +435,15 @@ int report(const PacedRun& run) {
         each += one;
     }
     std::printf("paced match: each thread, ms a second of play (switch-ins a second after a wait + after a preemption): %s\n", each.c_str());
+    const double hot_us = switch_in_us(2000, {});
+    const double idle_us = switch_in_us(60, std::chrono::microseconds(1000000 / console_retrace_rate / 2));
+    const double switch_ins = static_cast<double>(s.counted_switch_ins) / seconds;
+    const auto with_floor = [&](double us) { return (per_second(work) + switch_ins * us / 1e3) / per_second(work); };
+    std::printf("paced match: the machine's floor: two threads of one core handing each other the turn take %.1f us a "
+                "switch-in, %.1f us when the core idles in between; the counted threads were switched in %.0f times a second "
+                "(%.1f us each beyond the work); the work with each floor: %.2fx, %.2fx the work\n",
+                hot_us, idle_us, switch_ins, switch_ins > 0 ? (per_second(s.counted()) - per_second(work)) * 1e3 / switch_ins : 0.0,
+                work > 0 ? with_floor(hot_us) : 0.0, work > 0 ? with_floor(idle_us) : 0.0);
     if (work <= 0 || g_work.frames == 0 || g_work.tasks == 0) {
         return failed("the minute ran no match frame or no audio task");
     }
