@@ -1,15 +1,19 @@
 #pragma once
 // The kernel's own frame for a fixture that runs the game's routines in the test's thread, with
 // the console's side of each frame: the scheduler's queues and the sound system as the game's
-// start leaves them, then, per retrace, the kernel's frame (`run_frame`: a free graphics frame,
-// the frame sequence with the controllers' read, the scene handler, the drawing and the load of
-// the queued file lists, and the list handed to the scheduler) and the audio thread's frame (the
-// synthesizer's frame, whose player is the sound driver's step that empties the request queue).
-// What the fixture stands in for is the processors and the threads across the queues: each frame
-// the scheduler's queues are emptied and the graphics frame the task used is free again, as the
-// task's completion leaves it.
+// start leaves them, then, per retrace, the scheduler thread's retrace (the kernel's retrace
+// housekeeping, which counts down the game state's retrace timer, the time left of the speech
+// the commentary handed on last, and the retrace handler), the kernel's frame (`run_frame`: a
+// free graphics frame, the frame sequence with the controllers' read, the scene handler, the
+// drawing and the load of the queued file lists, and the list handed to the scheduler) and the
+// audio thread's frame (the synthesizer's frame, whose player is the sound driver's step that
+// empties the request queue). What the fixture stands in for is the processors and the threads
+// across the queues: each frame the scheduler's queues are emptied and the graphics frame the
+// task used is free again, as the task's completion leaves it.
 #include <cstdint>
 #include <gtest/gtest.h>
+
+#include "librecomp/functions.hpp"
 
 #include "addresses.hpp"
 #include "librecomp/memory.hpp"
@@ -62,7 +66,8 @@ protected:
         started_ = true;
     }
 
-    // One retrace: the kernel's frame, the scheduler's side of it, then the audio thread's frame.
+    // One retrace: the scheduler thread's retrace, the kernel's frame, the scheduler's side of
+    // it, then the audio thread's frame.
     // What the fixture's controller script wrote into the game's controller records is what the
     // console's controllers answer the frame's read with (buttons held, the stick, and whether a
     // controller answers at all); the records hold what the last read left until the kernel's
@@ -73,6 +78,7 @@ protected:
             start_console_frames();
         }
         hand_the_script_to_the_controllers();
+        scheduler_retrace();
         this->run(fn::run_frame);
         for (uint32_t port = 0; port < ports; port++) {
             last_held_[port] = us::ram::controller_inputs(this->rdram, port, "test").held();
@@ -100,6 +106,31 @@ protected:
     }
 
 private:
+    // The video interface's retrace message to the scheduler thread, whose body then runs until
+    // it waits on its empty queue again (the end of the thread's turn). Its queues hold nothing
+    // else here: the last frame's were emptied.
+    struct scheduler_waits {};
+    void scheduler_retrace() {
+        const us::scheduler_state s(this->rdram, us::kernel::ram::scheduler, "test");
+        const uint32_t interrupts = s.interrupt_queue();
+        ASSERT_EQ(this->template run<int32_t>(fn::osSendMesg, interrupts, retrace_message, 0u), 0);
+        recomp_func_t* const receive = recomp::find_function(static_cast<int32_t>(fn::osRecvMesg.addr.vram));
+        ASSERT_NE(receive, nullptr);
+        support::RoutineStub waits{fn::osRecvMesg, [receive, interrupts](uint8_t* rdram, recomp_context* ctx) {
+                                       const bool from_interrupts = static_cast<uint32_t>(ctx->r4) == interrupts;
+                                       if (from_interrupts) {
+                                           ctx->r6 = 0; // look without waiting
+                                       }
+                                       receive(rdram, ctx);
+                                       if (from_interrupts && static_cast<int32_t>(ctx->r2) != 0) {
+                                           throw scheduler_waits{};
+                                       }
+                                   }};
+        try {
+            this->run(fn::scheduler_thread_main, s.addr());
+        } catch (const scheduler_waits&) {
+        }
+    }
     void hand_the_script_to_the_controllers() {
         for (uint32_t port = 0; port < ports; port++) {
             const us::controller_input c = us::ram::controller_inputs(this->rdram, port, "test");
@@ -136,6 +167,7 @@ private:
     static constexpr int32_t unblanked = -101;
     static constexpr uint32_t kernel_scene_offset = 0x2E;
     static constexpr uint32_t message_word = 0x807FFFF0;
+    static constexpr uint32_t retrace_message = 666;
     static constexpr uint32_t ports = 4, pad_bytes = 6;
     static constexpr uint8_t no_answer = 0x08;
     bool started_ = false;

@@ -373,11 +373,8 @@ private:
         // The first period-length setting: the live match's half, long enough that the runs here
         // stay in the first half.
         put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
-        // The commentary off, as the option screen offers it (the game's start leaves it on): the
-        // cue requests run and the speech queue stays closed. With it on, the short half's and the
-        // played friendly's runs do not hand over to the front end at a half's end within their
-        // frames; the shoot-out fixture takes it on from the front end's hand-over.
-        put_u8(us::match::ram::commentary_off.addr, 1);
+        // The commentary stays on, as the game's start leaves it: the cues go through the speech
+        // queue, whose handed-on time the scheduler's retraces count down.
     }
 
     // What the game's start leaves before the front end: its state records, engine defaults and

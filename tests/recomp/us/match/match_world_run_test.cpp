@@ -317,6 +317,35 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     expect_sound_queue_drained();
 }
 
+// The commentary is on, as the game's start leaves it. At the tenth count of the timed start
+// after a goal the taker's wait queues the score's cue and holds the commentary for 180 frames
+// behind it. From then on the frames of commentary still to come fall by one at every retrace
+// (the scheduler's retrace counts down the time of the element handed on last, and the queue
+// hands on the next one once it has run out) until the queue is empty, as many frames later as
+// it held; the sounds of play went through the sound queue, each audio frame emptying it.
+TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePerRetrace) {
+    constexpr uint32_t frames = 3000;
+    constexpr uint16_t kick_off_hold = 180;
+    support::FatalThrowScope fatal;
+    bool after_goal = false;
+    uint32_t n = 0;
+    uint16_t held = 0;
+    for (; n < frames && held < kick_off_hold; n++) {
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+        const uint8_t phase = u8(ram::match_scene_mode.addr);
+        after_goal = after_goal || phase == goal_phase;
+        held = after_goal && phase == kick_off_phase ? run<uint16_t>(fn::get_queued_cue_total) : 0;
+    }
+    ASSERT_GE(held, kick_off_hold) << "no kick-off after a goal held the commentary";
+    for (uint16_t left = held; left > 0 && n < frames; n++) {
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+        const uint16_t now = run<uint16_t>(fn::get_queued_cue_total);
+        ASSERT_EQ(now, left - 1) << "frame " << n << ", " << held - left + 1 << " frames after the hold";
+        left = now;
+    }
+    expect_sound_queue_drained();
+}
+
 // A ball played over the touch line in open play (here rolled from where the kick-off left it
 // towards the line at x = -351, 4 units a frame, every frame until play stops) is a throw-in
 // against the side that touched it last, and the other side takes it on the pitch, as the game
