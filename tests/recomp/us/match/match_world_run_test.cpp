@@ -15,6 +15,7 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
@@ -318,31 +319,33 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
 }
 
 // The commentary is on, as the game's start leaves it. At the tenth count of the timed start
-// after a goal the taker's wait queues the score's cue and holds the commentary for 180 frames
-// behind it. From then on the frames of commentary still to come fall by one at every retrace
-// (the scheduler's retrace counts down the time of the element handed on last, and the queue
-// hands on the next one once it has run out) until the queue is empty, as many frames later as
-// it held; the sounds of play went through the sound queue, each audio frame emptying it.
+// after a goal the taker's wait queues the score's cue and a hold of 180 frames behind it. Once
+// the queue hands the hold on, its time left (the game state's retrace timer) falls by one at
+// every retrace, whatever is queued behind it, and the queue then hands on the rest and is empty
+// again; the sounds of play went through the sound queue, each audio frame emptying it.
 TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePerRetrace) {
     constexpr uint32_t frames = 3000;
-    constexpr uint16_t kick_off_hold = 180;
+    constexpr int16_t kick_off_hold = 180;
     support::FatalThrowScope fatal;
+    const us::game_state gs(rdram, us::game_state_addr, "test");
     bool after_goal = false;
     uint32_t n = 0;
-    uint16_t held = 0;
-    for (; n < frames && held < kick_off_hold; n++) {
+    int16_t held = 0;
+    for (; n < frames && held != kick_off_hold; n++) {
         ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
         const uint8_t phase = u8(ram::match_scene_mode.addr);
         after_goal = after_goal || phase == goal_phase;
-        held = after_goal && phase == kick_off_phase ? run<uint16_t>(fn::get_queued_cue_total) : 0;
+        held = after_goal && phase == kick_off_phase ? gs.retrace_timer().get() : 0;
     }
-    ASSERT_GE(held, kick_off_hold) << "no kick-off after a goal held the commentary";
-    for (uint16_t left = held; left > 0 && n < frames; n++) {
+    ASSERT_EQ(held, kick_off_hold) << "no kick-off after a goal handed on the hold";
+    for (int16_t left = kick_off_hold - 1; left >= 0; left--, n++) {
         ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
-        const uint16_t now = run<uint16_t>(fn::get_queued_cue_total);
-        ASSERT_EQ(now, left - 1) << "frame " << n << ", " << held - left + 1 << " frames after the hold";
-        left = now;
+        ASSERT_EQ(gs.retrace_timer(), left) << "frame " << n;
     }
+    for (; n < frames && run<uint16_t>(fn::get_queued_cue_total) != 0; n++) {
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+    }
+    EXPECT_EQ(run<uint16_t>(fn::get_queued_cue_total), 0u) << "the commentary queue never emptied";
     expect_sound_queue_drained();
 }
 
