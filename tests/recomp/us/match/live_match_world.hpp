@@ -71,6 +71,13 @@ protected:
         copy_match_world_data();
         put_front_end_settings();
         start_up();
+        // The front end's hand-over to the match derives the match's settings from the stored
+        // ones the game's start leaves, as a player keeps them who leaves the option screens as
+        // they come: fouls given, the commentary on (its cues go through the speech queue, whose
+        // handed-on time the scheduler's retraces count down), a middling skill level, and the
+        // second length setting, whose halves the image makes 120 clock seconds, long enough that
+        // the runs here stay in the first half.
+        run(fn::apply_stored_match_settings);
         enter_match_world();
     }
 
@@ -332,8 +339,9 @@ private:
     // the palette banks (and the block they name) and the marker palettes, the match world's scene
     // handlers, the computer's substitution windows, the figures' script at a period's end (which
     // the scene module's break records name), the friendly's controller set-up, image group 0,
-    // the button configurations and the side kicks' frame steps. The rest of the main segment's
-    // data stays out (the world starts past the front end's and the pre-match loaders' work on it).
+    // the button configurations, the side kicks' frame steps and the halves' lengths by length
+    // setting. The rest of the main segment's data stays out (the world starts past the front
+    // end's and the pre-match loaders' work on it).
     static constexpr const char* main_segment_builders[] = {"demo::put_match_data",
                                                             "demo::put_match_tables",
                                                             "demo::put_match_world_scenes",
@@ -343,7 +351,8 @@ private:
                                                             "prematch::put_goal_run_data",
                                                             "put_palette_bank",
                                                             "control_camera_ball::put_button_configurations",
-                                                            "kicks_and_restarts::put_side_kick_steps"};
+                                                            "kicks_and_restarts::put_side_kick_steps",
+                                                            "demo::put_period_lengths"};
     // Copies the main-segment bytes those builders write, as the world's image holds them (with
     // its changes), and the image groups the world adds, into memory.
     void copy_match_world_data() {
@@ -367,14 +376,6 @@ private:
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
         put_u8(controllers_in_use, 1);
-        // The friendly's rules as the front end's option screen sets them: fouls off, so that
-        // neither a challenge nor a second touch of the kick-off taker is whistled.
-        put_u8(us::match::ram::fouls_off.addr, 1);
-        // The first period-length setting: the live match's half, long enough that the runs here
-        // stay in the first half.
-        put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
-        // The commentary stays on, as the game's start leaves it: the cues go through the speech
-        // queue, whose handed-on time the scheduler's retraces count down.
     }
 
     // What the game's start leaves before the front end: its state records, engine defaults and

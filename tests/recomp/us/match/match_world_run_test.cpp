@@ -243,7 +243,8 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
 // viewer leaves for the match-start scene, which sets up the kick-off again: a frame that begins
 // paused or in that scene steps no match logic. The players run (most outfield players of both
 // sides end up far from where the kick-off placed them), the ball is played off the centre spot
-// and the match stays in the first half, as the 400-second half of the live match's data keeps it.
+// and the match stays in the first half, as the image's 120-second half at the match's length
+// setting keeps it.
 TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     constexpr uint32_t frames = 3000;
     constexpr float half_length = 509.0f, half_width = 351.0f;
@@ -338,7 +339,8 @@ TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePe
         held = after_goal && phase == kick_off_phase ? gs.retrace_timer().get() : 0;
     }
     ASSERT_EQ(held, kick_off_hold) << "no kick-off after a goal handed on the hold";
-    for (int16_t left = kick_off_hold - 1; left >= 0; left--, n++) {
+    // Down to 1: in the frame its retrace takes it to 0 the queue may hand on the next element.
+    for (int16_t left = kick_off_hold - 1; left > 0; left--, n++) {
         ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
         ASSERT_EQ(gs.retrace_timer(), left) << "frame " << n;
     }
@@ -453,7 +455,7 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(scene_byte), scene_match_start);
 }
 
-// The frames a short half may take: its 20 clock seconds of 31 frames, and the stoppages that stop
+// The frames a short half may take: its 60 clock seconds of 31 frames, and the stoppages that stop
 // the clock: a goal's sequence up to its kick-off (about 700 frames), and each goal kick, corner
 // or free kick, taken after its taker's walk to the spot and its 450 frames of preparation, in
 // the half and in its added time.

@@ -11,14 +11,19 @@
 
 namespace us_test {
 
-// A half of 20 clock seconds in the match world.
+// The match world with the shortest halves the option screen offers: its first length setting,
+// stored where the screen stores it and handed over to the match again, whose halves the image
+// makes 60 clock seconds.
 class MatchWorldShortHalf : public LiveMatchWorld {
 protected:
-    static constexpr uint16_t half_seconds = 20;
-    MatchWorldShortHalf() { put_half_seconds(half_seconds); }
-
-    // Halves of `seconds` clock seconds at the first length setting, before the match starts.
-    void put_half_seconds(uint16_t seconds) { put_u16(us::frontend::ram::period_lengths, seconds); }
+    static constexpr uint16_t half_seconds = 60;
+    static constexpr uint32_t length_setting_byte = 6;
+    MatchWorldShortHalf() {
+        put_u8(us::ram::settings_block + length_setting_byte, 0);
+        run(fn::apply_stored_match_settings);
+        EXPECT_EQ(us::engine::ram::match_length_setting(rdram), 0) << "the match's length setting";
+        EXPECT_EQ(u16(us::frontend::ram::period_lengths), half_seconds) << "the image's first half length";
+    }
 
     // The front end's half-time screens end with the front end's exit, which requests the
     // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run
