@@ -373,8 +373,11 @@ private:
 
     // What the front end's screens leave for a friendly.
     void put_front_end_settings() {
-        // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
-        // others not.
+        // The controllers' option bytes, which the controller set-up screen commits and the
+        // hand-over reads for its layout's free entries: controller 0 in use (switching mode 1),
+        // the others not. The fixture runs no controller screen; the front end's start leaves all
+        // five at 1, and with the others in use too the world's throw-in run takes another
+        // course, so the world keeps the bytes its runs were pinned on.
         put_u8(controllers_in_use, 1);
     }
 
