@@ -451,6 +451,12 @@ inline void put_animation_table(support::RomBuilder& rom) {
     }
 }
 
+// The mask of each bit within a byte of the animation states' bit set: byte n is bit n's, 1 << n.
+// The set itself is left clear (every animation starts at its table word).
+inline void put_animation_state_masks(support::RomBuilder& rom) {
+    put_data_u8s(rom, us::match::ram::bit_masks.addr, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
+}
+
 // The scene module's break records (section 9's data) name, for every period, the one record the
 // figures walk off with at a period's end, which lies beside the animation scripts in the main
 // segment's data.

@@ -132,6 +132,7 @@ inline const builder release_a_builders[] = {
     {"demo::put_engine_animations",
      [](support::RomBuilder& rom) { demo::put_engine_animations(rom, anim_offset, pose_bytes); }},
     SYNTHETIC_IMAGE_BUILDER(demo::put_animation_table),
+    SYNTHETIC_IMAGE_BUILDER(demo::put_animation_state_masks),
     {"demo::put_animation_scripts", [](support::RomBuilder& rom) { demo::put_animation_scripts(rom); }},
     SYNTHETIC_IMAGE_BUILDER(demo::put_period_break_records),
     SYNTHETIC_IMAGE_BUILDER(demo::put_keeper_divisors),
@@ -305,6 +306,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_ball_action_animations),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_juggle_animations),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_turn_with_ball_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_run_slow_speed_drop),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_team_setting_values),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_contact_angle_unit),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_first_time_goal_turn),
@@ -401,6 +403,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_condition_factors),
 
     SYNTHETIC_IMAGE_BUILDER(scene_figures::put_scene_figure_data),
+    SYNTHETIC_IMAGE_BUILDER(scene_figures::put_move_sequence_values),
 
     SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_elevations),
     SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_distances),

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 
 #include "support/rom_builder.hpp"
 #include "synthetic_image/boot_and_start.hpp"
@@ -81,6 +82,16 @@ inline void put_move_steps(support::RomBuilder& rom) {
     for (uint32_t i = 0; i < mram::held_move_count; i++) {
         put_u16(rom, in_section(logic_section, mram::held_move_animation_table.addr + 2 * i), held_move_animation);
     }
+}
+
+// The move sequence's values, the image's choice: a move breaks for a button action while the
+// holder faces within an eighth of a turn of the opponents' goal; the keeper's block deflects the
+// ball within a quarter turn centred on his heading (the random part runs 0 to 90 degrees, less
+// the 45 degrees of the offset); the chip leaves the ground at 2.0 a frame.
+inline void put_move_sequence_values(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::move_break_goal_tolerance.addr, std::numbers::pi / 4);
+    put_data_f64(rom, mram::keeper_block_offset.addr, std::numbers::pi / 4);
+    put_data_f32(rom, mram::chip_vertical_speed.addr, 2.0f);
 }
 
 inline void put_scene_figure_data(support::RomBuilder& rom) {

@@ -309,6 +309,10 @@ inline void put_juggle_animations(support::RomBuilder& rom) {
     put_u16s(rom, mram::request_16_animations.addr, mram::request_16_animations.count, juggle_animation);
 }
 
+// The run-and-slow action's speed drop at its slowing event, the image's choice: half a unit a
+// frame off the run's speed (of at least 1.0), so it slows without stopping dead.
+inline void put_run_slow_speed_drop(support::RomBuilder& rom) { put_data_f64(rom, mram::run_slow_speed_drop.addr, 0.5); }
+
 // The sharp turn with the ball turns the kick a quarter turn; the dribble's first-time touch
 // starts when the turn exceeds 1.0.
 inline void put_turn_with_ball_angles(support::RomBuilder& rom) {

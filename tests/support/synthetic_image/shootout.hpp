@@ -145,7 +145,20 @@ inline void put_panel_file_list(support::RomBuilder& rom) {
     put_empty_file_list(rom, us::main_segment, us::match::ram::panel_file_list);
 }
 
+// The penalty scene's reaction index list (the match logic's data), which the pose after the
+// decision copies and shuffles over entries 1 to 11: the image's choice, each entry its own
+// index, so that the shuffled list names each of the eleven positions once.
+inline void put_reaction_index_list(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    std::vector<uint8_t> list(mram::reaction_index_list.count);
+    for (uint32_t i = 0; i < list.size(); i++) {
+        list[i] = static_cast<uint8_t>(i);
+    }
+    rom.put(data_rom(mram::reaction_index_list.addr), list);
+}
+
 inline void put_shootout_data(support::RomBuilder& rom) {
+    put_reaction_index_list(rom);
     put_controller_rotas(rom);
     put_panel_file_list(rom);
     put_keeper_reach_factors(rom);

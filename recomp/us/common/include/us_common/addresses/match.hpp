@@ -477,8 +477,12 @@ namespace us::match::ram {
 constexpr uint32_t animation_count = 775;
 constexpr global_array<uint32_t, animation_count> animation_table{0x802D1C80};
 constexpr uint32_t animation_state_count = 544;
-constexpr global_array<uint8_t, animation_state_count / 8> animation_state_bits{0x802D1C10};
+constexpr uint32_t animation_state_bit_bytes = 68; // a bit per state
+static_assert(animation_state_bit_bytes * 8 == animation_state_count);
+inline namespace rom_data {
+constexpr global_array<uint8_t, animation_state_bit_bytes> animation_state_bits{0x802D1C10};
 constexpr global_array<uint8_t, 8> bit_masks{0x802D1C54};
+} // namespace rom_data
 // Depth offsets of the formation positions, by the position class.
 constexpr global_array<int16_t, 4> formation_depth_offsets{0x802D1C5C};
 // The double that turns a facing into degrees, and the copy of a figure's mirror flag.
@@ -2647,9 +2651,11 @@ constexpr uint32_t move_step_count = 37;
 inline namespace rom_data {
 constexpr uint32_t move_step_table = 0x8025C8E0;
 } // namespace rom_data
+inline namespace rom_data {
 constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
 constexpr global<double> keeper_block_offset{0x8026D4F0};
 constexpr global<float> chip_vertical_speed{0x8007CE38};
+} // namespace rom_data
 constexpr uint32_t move_foul_action_record = 0x80276EF4;
 } // namespace us::match::ram
 
@@ -4119,7 +4125,9 @@ constexpr global_array<uint32_t, 2> waiting_animations{0x8026C588};
 constexpr uint32_t winner_reactions = 0x8026D298;
 constexpr uint32_t loser_reactions = 0x8026D2C8;
 } // namespace rom_data
+inline namespace rom_data {
 constexpr global_array<uint8_t, 12> reaction_index_list{0x8026DFB0};
+} // namespace rom_data
 // The set's data: the controller rotas by who holds the two sides' controllers (rows of two
 // words, one per side), the panel slots' resting y, the first of the panel's sprite descriptors
 // (20 bytes each, up to the pause menu's) and the pause menu's.
@@ -4130,7 +4138,10 @@ constexpr uint32_t controller_rotas_first = 0x80277E34;
 constexpr uint32_t controller_rotas_both = 0x80277E7C;
 } // namespace rom_data
 constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
-constexpr uint32_t panel_descriptors = 0x8027A644;
+constexpr uint32_t panel_descriptor_count = 136; // 20 bytes each, up to the pause menu's
+inline namespace rom_data {
+constexpr rom_table<20, panel_descriptor_count> panel_descriptors{0x8027A644};
+} // namespace rom_data
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
 // The cues' data: the miss cues by where the ball went (over, to one side, the other), the match
 // logic's cue records of the closing kick, the goalkeeper's save and a goal, the byte that skips
@@ -5194,7 +5205,9 @@ constexpr uint32_t chaser_rank_list = 0x8027FDB0;
 constexpr global<uint16_t> jump_commit_frame{0x802DBDD0};
 // Game data of the ball-action handlers: the run-and-slow speed drop and the sideways jump's
 // keyed speed curves (forwards, sideways).
+inline namespace rom_data {
 constexpr global<double> run_slow_speed_drop{0x8027FCA0};
+} // namespace rom_data
 constexpr uint32_t sideways_jump_forward_curve = 0x8027E41C;
 constexpr uint32_t sideways_jump_side_curve = 0x8027E484;
 // The releaser's distance from the reference figure, kept at every release of the ball.

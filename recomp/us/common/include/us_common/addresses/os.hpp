@@ -107,7 +107,9 @@ namespace us::os::ram {
 // The console library random generator's state word.
 constexpr uint32_t sdk_random_state = 0x8009A9D0;
 // The degrees-to-radians factor of the console library's rotation routine.
+inline namespace rom_data {
 constexpr global<float> rotation_degrees_to_radians{0x8009A9E0};
+} // namespace rom_data
 
 } // namespace us::os::ram
 
