@@ -31,6 +31,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/created_player.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/save_image.hpp"
@@ -269,6 +270,10 @@ struct CareerRun {
     int match_frame = -1, decided_frame = -1;
     uint8_t mode_in_match = 0xFF;
     uint32_t featured = 0, side0_figures = 0;
+    // The venue the match was played at and the stadium's set-up steps its start loaded (to the
+    // list's terminator).
+    uint8_t venue_in_match = 0;
+    std::vector<uint16_t> stage_steps_in_match;
     uint16_t goals_at_start[2] = {0xFFFF, 0xFFFF}, goals_at_end[2] = {0xFFFF, 0xFFFF};
     int back_seen[back_steps];
     uint8_t flag_a_at_menu = 0xFF;
@@ -524,6 +529,14 @@ void steer(uint8_t* rdram, int frame) {
             c.mode_in_match = us::kernel::ram::match_mode(rdram);
             c.featured = recomp::load_u32(rdram, us::ram::event_tallies_addr);
             c.side0_figures = recomp::load_u32(rdram, us::ram::team_records.address_of(0) + 0x18);
+            c.venue_in_match = us::scene3d::ram::match_venue(rdram);
+            for (uint32_t i = 0; i < us::scene3d::ram::stage_step_list.count; i++) {
+                const uint16_t id = us::scene3d::ram::stage_step_list(rdram, i, "the stadium's set-up steps");
+                if (id == 0) {
+                    break;
+                }
+                c.stage_steps_in_match.push_back(id);
+            }
             goals(c.goals_at_start);
         }
         if (c.decided_frame < 0 && us::kernel::ram::match_scene_mode(rdram) == match_end_phase) {
@@ -902,6 +915,10 @@ TEST_F(WholeGameCareer, TheStageQuestionLeadsToTheMatchDayWhoseMatchOfModeFiveIs
     // The match: mode 5, the featured player one of side 0's eleven, the stage record's score.
     ASSERT_GT(c.match_frame, c.match_day_seen[to_match_day_steps - 1]) << seen << scenes_text(run);
     EXPECT_EQ(c.mode_in_match, md::career_match_mode);
+    // At the venue the stage's conditions word names (its setting code), in that venue's stadium:
+    // first the corner objects of a mode-5 match, then venue 1's own steps and the fair weather's.
+    EXPECT_EQ(c.venue_in_match, md::stage_venue);
+    EXPECT_EQ(c.stage_steps_in_match, (std::vector<uint16_t>{16, 145, 4, 109, 10}));
     ASSERT_NE(c.side0_figures, 0u);
     EXPECT_GE(c.featured, c.side0_figures) << "the featured player is not of side 0";
     EXPECT_LT(c.featured, c.side0_figures + 11 * us::match_figure::size) << "the featured player is not of side 0";

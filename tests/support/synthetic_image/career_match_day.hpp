@@ -154,14 +154,31 @@ inline void put_stage_match_record(support::RomBuilder& rom) {
 }
 
 // The conditions word of every stage (section 63's data): the opponent's level 1 (field 2), the
-// byte 0x80131075 0 (field 1), the plain level rule, no setting code (selector 0, which gives -1, as
-// the friendly's match plays) and 0 for 0x8013107A (the synthetic image's choice).
+// byte 0x80131075 0 (field 1), the plain level rule, the setting code by the career's setting
+// value (selector 2: value 0, which the career's creation leaves, gives venue 1) and 0 for
+// 0x8013107A (the synthetic image's choice).
 inline constexpr uint32_t stage_condition_words = 17;
-inline constexpr uint32_t stage_condition_word = 0x00000012;
+inline constexpr uint32_t stage_condition_word = 0x00002012;
+inline constexpr uint8_t stage_venue = 1;
 inline void put_stage_conditions(support::RomBuilder& rom) {
     for (uint32_t stage = 0; stage < stage_condition_words; stage++) {
         rom.put_u32(in_section(stage_match_section, us::expansion::ram::stage_conditions + 4 * stage), stage_condition_word);
     }
+}
+
+// The stadium of venue 1 in a career's match: its set-up steps are 16 (the corner objects of file
+// 503, the "no venue" stadium's), 145 (file 492), 4 (file 494, the friendly's), 109 (the team
+// objects of file 508) and, in fair weather, 10 (file 498, the friendly's). Files 492 and 508 are
+// laid out as the demo's stadium files are, 492 first so that its table names the scoreboard's
+// slot images; they lie past the sine table in the ROM (the synthetic image's choice).
+inline const synthetic_image::demo::stadium_file venue_stadium_files[] = {
+    {492, 0x900, {}},
+    // The team objects' file, longer than the files' spacing, comes last.
+    {508, 0x12580, {}},
+};
+inline constexpr uint32_t venue_stadium_rom = 0xB50000;
+inline void put_venue_stadium(support::RomBuilder& rom) {
+    synthetic_image::demo::put_stadium_files(rom, venue_stadium_files, venue_stadium_rom);
 }
 
 // The after-match rating's weighting lists (section 62's data): every position's word names one

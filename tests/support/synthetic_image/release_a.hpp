@@ -241,6 +241,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_squad_names),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_match_record),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_conditions),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_venue_stadium),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_weighting_lists),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_gain_list),
     SYNTHETIC_IMAGE_BUILDER(creation::put_creation_exits),
