@@ -757,6 +757,41 @@ void expect_each_outfield_figure_running_by_the_tables() {
     EXPECT_EQ(g_table_runners.size(), size_t{2 * (us::pitch_slots - 1)})
         << "a figure never played the run the locomotion tables name";
 }
+// The figures' models turned to their facings: the model's transform turns the figure's facing
+// (radians) into the degrees of the rotation routine's y angle, whose image of the Z axis is then
+// (sin y, 0, cos y), the figure's facing on the pitch (to the routine's sine table's step). Taken
+// in every frame of open play for every figure on the pitch; those facing well off the pitch's
+// long axis show the turn (a model left unturned keeps (0, 0, 1) whatever its facing).
+struct ModelFacings {
+    uint32_t seen = 0, turned = 0, turned_off_axis = 0;
+    void clear() { *this = {}; }
+};
+ModelFacings g_model_facings;
+void record_model_facings(uint8_t* rdram) {
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record team(rdram, us::ram::team_records.address_of(side), "facing");
+        for (uint32_t i = 0; i < us::pitch_slots; i++) {
+            const us::match_figure f(rdram, team.first_figure() + us::match_figure::size * i, "facing");
+            const us::match_model m(rdram, f.model(), "facing");
+            const float a = f.facing();
+            const float x = std::bit_cast<float>(m.orientation(0).get()), y = std::bit_cast<float>(m.orientation(1).get()),
+                        z = std::bit_cast<float>(m.orientation(2).get());
+            constexpr float table_step = 0.01f; // a 2048-entry table's step is 0.003 of a turn's radians
+            const bool turned = std::fabs(x - std::sin(a)) < table_step && std::fabs(y) < 1e-6f &&
+                                std::fabs(z - std::cos(a)) < table_step;
+            g_model_facings.seen++;
+            g_model_facings.turned += turned ? 1 : 0;
+            g_model_facings.turned_off_axis += turned && std::fabs(std::sin(a)) > 0.5f ? 1 : 0;
+        }
+    }
+}
+void expect_each_model_turned_to_its_figures_facing() {
+    std::printf("figure-frames of open play: %u, models turned to their facing: %u (%u well off the long axis)\n",
+                g_model_facings.seen, g_model_facings.turned, g_model_facings.turned_off_axis);
+    ASSERT_GT(g_model_facings.seen, 0u);
+    EXPECT_EQ(g_model_facings.turned, g_model_facings.seen) << "a figure's model is not turned to its facing";
+    EXPECT_GT(g_model_facings.turned_off_axis, g_model_facings.seen / 10) << "the figures hardly turn off the long axis";
+}
 bool first_half_watch(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     prematch_watch(rdram);
@@ -790,6 +825,7 @@ bool first_half_watch(uint8_t* rdram) {
     if (goal.scene == scene_match_frame) {
         if (goal.play_phase == open_play_phase) {
             record_table_runners(rdram);
+            record_model_facings(rdram);
         }
         record_kicks(rdram);
         g_guards.record(rdram, goal.frame);
@@ -866,6 +902,7 @@ void play_first_half(GameRun& run, Start start) {
     g_kick_offs.clear();
     g_kicks.clear();
     g_table_runners.clear();
+    g_model_facings.clear();
     g_guards.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
@@ -939,6 +976,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     expect_each_restart_by_its_rules();
     expect_each_kick_from_its_row();
     expect_each_outfield_figure_running_by_the_tables();
+    expect_each_model_turned_to_its_figures_facing();
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice

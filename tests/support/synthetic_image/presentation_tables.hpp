@@ -42,13 +42,15 @@ inline void put_u16s(support::RomBuilder& rom, uint32_t at, const std::vector<ui
 // Degrees per radian. The ball sprite turns its table angles (radians) into the objects' rotation
 // unit, which is degrees (its mirrored view takes 180 off, its view bands split 0-90 in steps of
 // 18); the receiver's marker turns the receiver's bearing into its rotation the same way; a scene
-// snapshot's heading, once divided by 4096, is in radians and the scale gives degrees. The console
+// snapshot's heading, once divided by 4096, is in radians and the scale gives degrees; a
+// figure's model turns its facing (radians) into the degrees of its rotation axes. The console
 // library's rotation routine takes its angles back from degrees to radians.
 inline constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 inline void put_angle_scales(support::RomBuilder& rom) {
     put_data_f64(rom, mram::ball_sprite_angle_scale.addr, degrees_per_radian);
     put_data_f64(rom, mram::receiver_ray_angle_scale.addr, degrees_per_radian);
     put_data_f64(rom, mram::snapshot_heading_scale.addr, degrees_per_radian);
+    put_data_f64(rom, mram::degrees_per_radian.addr, degrees_per_radian);
     put_data_f32(rom, us::os::ram::rotation_degrees_to_radians.addr, static_cast<float>(1.0 / degrees_per_radian));
 }
 

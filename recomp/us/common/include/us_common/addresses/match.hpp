@@ -486,7 +486,9 @@ constexpr global_array<uint8_t, 8> bit_masks{0x802D1C54};
 // Depth offsets of the formation positions, by the position class.
 constexpr global_array<int16_t, 4> formation_depth_offsets{0x802D1C5C};
 // The double that turns a facing into degrees, and the copy of a figure's mirror flag.
+inline namespace rom_data {
 constexpr global<double> degrees_per_radian{0x802DB5E0};
+} // namespace rom_data
 constexpr global<uint8_t> mirror_flag_copy{0x802DBDF8};
 // The recorded kicker (also the sector test's "no request" word), the figure the sector test
 // names, and the power shooter.
