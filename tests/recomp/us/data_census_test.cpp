@@ -344,6 +344,9 @@ constexpr documented_overlap documented_overlaps[] = {
     {"marking_phases", "lane_entries",
      "the marking steps index it by the play phase (0 to 17) from 0x801DBC8C, while the lane draw's entries start "
      "16 bytes on, so phases 16 and 17 read the first two entries as their marking bytes"},
+    {"look_turn_animations", "tired_dribble_run_animations",
+     "the look and turn picks one of three halfwords from 0x801DB83C, while the tired figure's dribble runs by "
+     "speed class start 4 bytes on, so its third animation is the tired dribble run of class 0"},
     {"corner_variants", "corner_attack_lists",
      "the corner placements index it by team id x 3 + the set-piece variant for every one of the 114 team ids, "
      "while the attackers' pointer table starts 328 bytes on (109 ids and a byte), so ids 109 to 113 read its "

@@ -2,9 +2,9 @@
 // Match data of the synthetic release-A image that shapes how the match is presented and who
 // stands how: the restart control slots, the goal call, the radar's controller palettes, the
 // figures' idle, celebration, turn-end and first-time animations, the corner run-up lines, and
-// the match screen's tables (clock marks, position colours, the substitution plates, the replay's
-// speed icons, the rating bonuses by position and tally, the centre-line turn and the control
-// marker's turn). Each value is the image's choice, taken from what the reading routine does with
+// the match screen's tables (clock marks, position colours, the team panels' pictures, the
+// substitution plates, the replay's speed icons, the rating bonuses by position and tally, the
+// centre-line turn and the control marker's turn). Each value is the image's choice, taken from what the reading routine does with
 // it; the comment beside each says why.
 #include <cstdint>
 #include <initializer_list>
@@ -98,6 +98,23 @@ inline void put_time_marks(support::RomBuilder& rom) {
 // red, each plainly apart from the others on the panels.
 inline void put_position_colours(support::RomBuilder& rom) {
     put_data_u8s(rom, mram::position_colours.addr, {255, 200, 0, 0, 80, 255, 0, 180, 60, 230, 30, 30});
+}
+
+// The team panels' pictures (the image's choice; the match's image descriptors leave each its
+// empty image). The role markers: for each panel side, the pair {image, palette code of bank 0}
+// of role values 1 to 3, images 80 to 82 on the left panel and 84 to 86 on the right, codes 2, 5
+// and 7 (bank 0 serves codes 0 to 15); value 0 hides the marker, so its pair stays 0. The
+// indicator pictures: for each direction of attack, the image of indicator numbers 0 to 20,
+// 200 + number for direction 0 and 230 + number for direction 1; number 21 and above show none,
+// so entry 21 stays 0.
+inline void put_team_panel_pictures(support::RomBuilder& rom) {
+    put_data_u8s(rom, mram::role_marker_images.addr, {0, 0, 80, 2, 81, 5, 82, 7, 0, 0, 84, 2, 85, 5, 86, 7});
+    for (uint32_t d = 0; d < 2; d++) {
+        for (uint32_t v = 0; v + 1 < mram::indicator_images_per_direction; v++) {
+            put_data_s16s(rom, mram::team_indicator_images.addr + 2 * (mram::indicator_images_per_direction * d + v),
+                          {static_cast<int16_t>((d == 0 ? 200 : 230) + v)});
+        }
+    }
 }
 
 // The substitution plates of 1, 2 and 3 changes: they slide up 2, 4 and 6 steps of 16, so a

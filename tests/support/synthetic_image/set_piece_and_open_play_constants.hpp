@@ -238,6 +238,70 @@ inline void put_curve_kick_curve(support::RomBuilder& rom) {
     put_keyed_curve(rom, mram::curve_kick_curve, curve_kick_curve_keys);
 }
 
+// The special moves' data, the image's choice. The drag-back's speed curves by frame of its
+// animation, scaled by its frame step where they are read: the forward curve pulls the ball back,
+// the figure stepping back (negative) until the kick frame (28 for 460, 30 for 459) and running
+// on out of the turn after it; the sideways curve carries him a little off the line while he
+// turns. Each curve's keys rise past frame 44, the last frame the handler reads (its move ends
+// above 43), and the last record's value holds beyond them.
+inline constexpr curve_key drag_back_460_forward_keys[mram::drag_back_460_move_records] = {
+    {0, -0.2f}, {4, -0.5f}, {8, -0.6f}, {12, -0.5f}, {16, -0.4f}, {20, -0.3f},
+    {24, -0.1f}, {28, 0.0f}, {32, 0.3f}, {36, 0.6f}, {40, 0.8f}, {48, 1.0f}};
+inline constexpr curve_key drag_back_460_sideways_keys[mram::drag_back_460_move_records] = {
+    {0, 0.05f}, {4, 0.1f}, {8, 0.2f}, {12, 0.3f}, {16, 0.3f}, {20, 0.2f},
+    {24, 0.1f}, {28, 0.0f}, {32, 0.0f}, {36, 0.0f}, {40, 0.0f}, {48, 0.0f}};
+inline constexpr curve_key drag_back_459_forward_keys[mram::drag_back_459_move_records] = {
+    {0, -0.2f}, {3, -0.4f}, {6, -0.6f}, {10, -0.6f}, {14, -0.5f}, {18, -0.4f}, {22, -0.2f},
+    {26, -0.1f}, {30, 0.0f}, {34, 0.3f}, {38, 0.6f}, {42, 0.8f}, {48, 1.0f}};
+inline constexpr curve_key drag_back_459_sideways_keys[mram::drag_back_459_move_records] = {
+    {0, 0.05f}, {3, 0.1f}, {6, 0.2f}, {10, 0.3f}, {14, 0.4f}, {18, 0.3f}, {22, 0.2f},
+    {26, 0.1f}, {30, 0.0f}, {34, 0.0f}, {38, 0.0f}, {42, 0.0f}, {48, 0.0f}};
+// The turn curves, {frame key, value} halfword pairs in thousandths of a radian (the curve turn's
+// scale 0.001), read from (0, 0) before the first: the figure turns most in the middle of the move and not at all once the ball is
+// played, the wider drag-back (459) the more; their last key (60) lies past every frame the move
+// reaches, so the curve's reader always finds one.
+inline constexpr int16_t drag_back_460_turn_pairs[2 * mram::drag_back_460_turn_pairs] = {
+    4, 15, 8, 30, 16, 60, 24, 30, 32, 0, 60, 0};
+inline constexpr int16_t drag_back_459_turn_pairs[2 * mram::drag_back_459_turn_pairs] = {
+    4, 20, 8, 40, 16, 80, 24, 40, 32, 0, 44, 0, 60, 0};
+inline constexpr double curve_turn_scale = 0.001;
+// The drag-back turns away by 459 from an opponent more than a quarter turn off the line behind
+// the figure when he is more than 30 away, or more than three eighths of a turn off it at any
+// distance.
+inline constexpr double drag_back_near_turn = pi / 2, drag_back_far_turn = 3 * pi / 4;
+// The feint's five animations and the look and turn's first two: ids of the image's own that no
+// routine starts, tests or groups by number, each playing the shared script. The third look and
+// turn is the tired figure's dribble run of the slowest class, which starts there (the locomotion
+// tables write it). The look and turn faces half a turn off the ball's bearing: the figure looks
+// at the ball and turns his back on it.
+inline constexpr uint16_t feint_animation_ids[mram::feint_animations.count] = {645, 646, 647, 648, 649};
+inline constexpr uint16_t look_turn_animation_ids[] = {628, 629};
+static_assert(mram::look_turn_animations.addr + 2 * std::size(look_turn_animation_ids) ==
+              mram::tired_dribble_run_animations.addr);
+inline constexpr double look_turn_offset = pi;
+inline void put_special_moves(support::RomBuilder& rom) {
+    put_keyed_curve(rom, mram::drag_back_460_forward, drag_back_460_forward_keys);
+    put_keyed_curve(rom, mram::drag_back_460_sideways, drag_back_460_sideways_keys);
+    put_keyed_curve(rom, mram::drag_back_459_forward, drag_back_459_forward_keys);
+    put_keyed_curve(rom, mram::drag_back_459_sideways, drag_back_459_sideways_keys);
+    for (uint32_t i = 0; i < std::size(drag_back_460_turn_pairs); i++) {
+        put_data_s16s(rom, mram::drag_back_460_turn.addr + 2 * i, {drag_back_460_turn_pairs[i]});
+    }
+    for (uint32_t i = 0; i < std::size(drag_back_459_turn_pairs); i++) {
+        put_data_s16s(rom, mram::drag_back_459_turn.addr + 2 * i, {drag_back_459_turn_pairs[i]});
+    }
+    put_data_f64(rom, mram::curve_turn_scale.addr, curve_turn_scale);
+    put_data_f64(rom, mram::drag_back_near_turn.addr, drag_back_near_turn);
+    put_data_f64(rom, mram::drag_back_far_turn.addr, drag_back_far_turn);
+    for (uint32_t i = 0; i < std::size(feint_animation_ids); i++) {
+        put_data_s16s(rom, mram::feint_animations.addr + 2 * i, {static_cast<int16_t>(feint_animation_ids[i])});
+    }
+    for (uint32_t i = 0; i < std::size(look_turn_animation_ids); i++) {
+        put_data_s16s(rom, mram::look_turn_animations.addr + 2 * i, {static_cast<int16_t>(look_turn_animation_ids[i])});
+    }
+    put_data_f64(rom, mram::look_turn_offset.addr, look_turn_offset);
+}
+
 // The short handlers' turns, the image's choice: the turn back (the ball more than a right angle
 // behind the facing) turns the figure round, its heading half a turn off the facing; the turn
 // away from the marker leaves the marker 120 degrees off the new facing, on either side, and turns

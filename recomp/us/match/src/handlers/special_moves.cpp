@@ -156,7 +156,7 @@ void turn_during_drag_back(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.call(fn::turn_by_animation_curve, f.addr(), base == 460 ? ram::drag_back_460_turn : ram::drag_back_459_turn);
+    r.call(fn::turn_by_animation_curve, f.addr(), base == 460 ? ram::drag_back_460_turn.addr : ram::drag_back_459_turn.addr);
     r.ret(1);
 }
 

@@ -14,7 +14,7 @@ constexpr uint32_t indicator_mode_offset = 0xE02;
 constexpr uint8_t indicator_entry_zero = 1;
 constexpr uint8_t indicator_hidden = 2;
 constexpr uint8_t indicator_numbers_end = 21;
-constexpr uint32_t indicator_images_per_direction = 22;
+using ram::indicator_images_per_direction;
 
 namespace image {
 constexpr uint16_t emblem_base = 4;

@@ -25,7 +25,7 @@ constexpr uint32_t referee_turn_threshold = 64000000;
 // The motion library's word every referee carries at +0xB8.
 using ram::referee_motion_word;
 constexpr uint16_t in_use_as_official = 2;
-constexpr uint16_t referee_held_animation = 688;
+constexpr uint16_t referee_held_animation = ram::referee_animation_id;
 constexpr uint32_t setup_word_bit = 0x20000000;
 
 // Official action codes of the referee's states.

@@ -84,13 +84,13 @@ TEST_F(SpecialMoves, DragBackChoice) {
         EXPECT_EQ(model().flags() & 0x1, 0u);
         EXPECT_EQ(f.action_step(), 1u);
         if (c.base == 459) {
-            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_459_forward);
-            EXPECT_EQ(f.action_params(4), ::us::match::ram::drag_back_459_sideways);
+            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_459_forward.addr);
+            EXPECT_EQ(f.action_params(4), ::us::match::ram::drag_back_459_sideways.addr);
             EXPECT_EQ(f.action_half(0), 30);
             EXPECT_FLOAT_EQ(f.action_float(2), 1.6f - 0.4f + 50 * 0.003809524f);
             EXPECT_EQ(model().current_frame(), 0.0f);
         } else {
-            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_460_forward);
+            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_460_forward.addr);
             EXPECT_EQ(f.action_half(0), 28);
             EXPECT_FLOAT_EQ(f.action_float(2), 1.5f - 0.4f + 50 * 0.003809524f);
             EXPECT_EQ(model().current_frame(), 1.0f);
@@ -138,7 +138,7 @@ TEST_F(SpecialMoves, TurnByAnimationCurve) {
     // The drag-back turns by its curve while its animation runs.
     RoutineStub curve_turn{fn::turn_by_animation_curve};
     for (const auto& [base, turned, named] :
-         {std::make_tuple(460u, 1u, ::us::match::ram::drag_back_460_turn), std::make_tuple(459u, 1u, ::us::match::ram::drag_back_459_turn), std::make_tuple(100u, 0u, 0u)}) {
+         {std::make_tuple(460u, 1u, ::us::match::ram::drag_back_460_turn.addr), std::make_tuple(459u, 1u, ::us::match::ram::drag_back_459_turn.addr), std::make_tuple(100u, 0u, 0u)}) {
         model().base_animation() = base;
         EXPECT_EQ(run(fn::turn_during_drag_back, f.addr()), turned);
         if (turned != 0) {

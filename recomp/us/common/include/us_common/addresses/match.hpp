@@ -472,10 +472,12 @@ US_FN(scale_speed_by_turn_cosine, 0xC0105000);
 } // namespace us::match::fn
 
 namespace us::match::ram {
-// The animation table (one data address per id), the bit set of animation states and the mask
-// of each bit within a byte of it.
+// The animation table (one data address per id, 775 words: ids of 775 and above are taken as 2),
+// the bit set of animation states and the mask of each bit within a byte of it.
 constexpr uint32_t animation_count = 775;
+inline namespace rom_data {
 constexpr global_array<uint32_t, animation_count> animation_table{0x802D1C80};
+} // namespace rom_data
 constexpr uint32_t animation_state_count = 544;
 constexpr uint32_t animation_state_bit_bytes = 68; // a bit per state
 static_assert(animation_state_bit_bytes * 8 == animation_state_count);
@@ -1640,21 +1642,31 @@ constexpr global<uint8_t> attack_zone_occasions{0x801DCA5E};
 constexpr global<int16_t> dribble_path_step{0x802DBDC0};
 // The special moves: the drag-back's curves (forward, sideways and turn, for 459 and 460), its
 // frame step bases and the turns off the opponent that choose 459, the curve turn's scale, the
-// feint's five animations, the look and turn's three animations and its turn off the ball.
-constexpr uint32_t drag_back_460_forward = 0x801DB99C;
-constexpr uint32_t drag_back_460_sideways = 0x801DB9FC;
-constexpr uint32_t drag_back_459_forward = 0x801DBA5C;
-constexpr uint32_t drag_back_459_sideways = 0x801DBAC4;
-constexpr uint32_t drag_back_460_turn = 0x801DBB2C;
-constexpr uint32_t drag_back_459_turn = 0x801DBB44;
-constexpr global<float> drag_back_460_step{0x8007CE04};
-constexpr global<float> drag_back_459_step{0x8007CE08};
+// feint's five animations, the look and turn's three animations and its turn off the ball. The
+// forward and sideways curves are keyed speed curves of 8-byte {key, value} records, as the step
+// curve before them; the turn curves are {frame key, value} halfword pairs. The Part gives no
+// count: each holds the records the room up to the next curve gives it (the last turn curve up to
+// the button layout's tables' first neighbour, 0x801DBB60).
+constexpr uint32_t drag_back_460_move_records = 12;
+constexpr uint32_t drag_back_459_move_records = 13;
+constexpr uint32_t drag_back_460_turn_pairs = 6;
+constexpr uint32_t drag_back_459_turn_pairs = 7;
+inline namespace rom_data {
+constexpr rom_table<8, drag_back_460_move_records> drag_back_460_forward{0x801DB99C};
+constexpr rom_table<8, drag_back_460_move_records> drag_back_460_sideways{0x801DB9FC};
+constexpr rom_table<8, drag_back_459_move_records> drag_back_459_forward{0x801DBA5C};
+constexpr rom_table<8, drag_back_459_move_records> drag_back_459_sideways{0x801DBAC4};
+constexpr rom_table<4, drag_back_460_turn_pairs> drag_back_460_turn{0x801DBB2C};
+constexpr rom_table<4, drag_back_459_turn_pairs> drag_back_459_turn{0x801DBB44};
 constexpr global<double> drag_back_near_turn{0x801DC4E0};
 constexpr global<double> drag_back_far_turn{0x801DC4D8};
 constexpr global<double> curve_turn_scale{0x801DC4D0};
 constexpr global_array<uint16_t, 5> feint_animations{0x801DB8F0};
 constexpr global_array<uint16_t, 3> look_turn_animations{0x801DB83C};
 constexpr global<double> look_turn_offset{0x801DC498};
+} // namespace rom_data
+constexpr global<float> drag_back_460_step{0x8007CE04};
+constexpr global<float> drag_back_459_step{0x8007CE08};
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -2007,11 +2019,13 @@ constexpr global<float> wide_trap_lead{0x8007CE4C};
 } // namespace rom_data
 // The contact-window parameter records of the set-piece sub-module's data: the step to the ball,
 // the foot trap, the wide trap, the standing trap and the chest trap.
+inline namespace rom_data {
 constexpr uint32_t step_contact_window = 0x80276748;
 constexpr uint32_t foot_trap_contact_window = 0x80276750;
 constexpr uint32_t wide_trap_contact_window = 0x80276758;
 constexpr uint32_t standing_trap_contact_window = 0x80276760;
 constexpr uint32_t chest_trap_contact_window = 0x80276770;
+} // namespace rom_data
 // The last pass: the team that passed, and the receiver's team byte and slot.
 constexpr global<uint16_t> pass_team{0x802DBDCC};
 constexpr global<uint8_t> pass_receiver_team{0x802DBE04};
@@ -2717,9 +2731,12 @@ constexpr global<double> kick_angle_wide_a{0x801DC380};
 constexpr global<double> kick_angle_wide_b{0x801DC388};
 constexpr global<double> kick_angle_straight{0x801DC390};
 } // namespace rom_data
+// The contact parameter records of the match logic's data that a missed kick's figure offers.
+inline namespace rom_data {
 constexpr uint32_t missed_kick_record = 0x80276708;
 constexpr uint32_t missed_kick_record_b = 0x80276710;
 constexpr uint32_t missed_kick_record_c = 0x80276718;
+} // namespace rom_data
 } // namespace us::match::ram
 // Kicks out of a move sequence, the flick up and the touch sequence, with the touch records
 // (the fourth one starts a sequence) and their speeds and reach.
@@ -2731,7 +2748,9 @@ US_FN(run_touch_sequence_action, 0x801C41C0);
 US_FN(run_touch_sequence_approach_action, 0x801C46B0);
 } // namespace us::match::fn
 namespace us::match::ram {
+inline namespace rom_data {
 constexpr global_array<uint32_t, 6> touch_records{0x801DB5D8};
+} // namespace rom_data
 constexpr uint32_t first_touch_record_slot = 3;
 inline namespace rom_data {
 constexpr global<float> sequence_kick_speed{0x8007CE50};
@@ -3940,9 +3959,12 @@ constexpr uint32_t later_period_mark_rows = 0x801ED2E8;
 } // namespace rom_data
 // The team panels: role markers {image, palette code} by panel side and role, the indicator
 // pictures (22 per direction) and the position colours {red, green, blue} by position code.
-constexpr global_array<uint8_t, 16> role_marker_images{0x801ED300};
-constexpr global_array<uint16_t, 44> team_indicator_images{0x801ED310};
+// The role markers are 2 sides of 4 pairs (role values 0-3); the indicator pictures 2 directions
+// of 22 (indicator numbers 0-21).
+constexpr uint32_t indicator_images_per_direction = 22;
 inline namespace rom_data {
+constexpr global_array<uint8_t, 16> role_marker_images{0x801ED300};
+constexpr global_array<uint16_t, 2 * indicator_images_per_direction> team_indicator_images{0x801ED310};
 constexpr global_array<uint8_t, 12> position_colours{0x801ED368};
 } // namespace rom_data
 // The controlled-player panels: the controller each team's panel follows, the last distance
@@ -6142,11 +6164,13 @@ constexpr uint32_t frame_sprite_colours = 0x802B8AB4;
 constexpr uint32_t frame_sprite_images = 0x802B8AC8;
 } // namespace rom_data
 } // namespace us::match::s23::ram
-// The motion library's word every referee carries (section 24's data).
+// The motion library's word every referee carries (section 24's data): the animation table's
+// entry of the referee's own animation id 688, the header his moves copy animation data into,
+// as each figure's own id names its own.
 namespace us::match::s24::ram {
-inline namespace rom_data {
-constexpr global<uint32_t> referee_motion_word{0x802D2740};
-} // namespace rom_data
+constexpr uint32_t referee_animation_id = 688;
+constexpr global<uint32_t> referee_motion_word{::us::match::ram::animation_table.addr + 4 * referee_animation_id};
+static_assert(referee_motion_word.addr == 0x802D2740);
 } // namespace us::match::s24::ram
 // The mode title screen's data (section 57).
 namespace us::match::s57::ram {
@@ -6193,6 +6217,7 @@ using s23::ram::frame_sprite_colours;
 using s23::ram::frame_sprite_images;
 using s23::ram::frame_sprite_palettes;
 using s23::ram::trail_quad;
+using s24::ram::referee_animation_id;
 using s24::ram::referee_motion_word;
 using s50::ram::behind_late_record;
 using s50::ram::beside_offender_record;
