@@ -561,7 +561,9 @@ inline void put_plane_test_limit(support::RomBuilder& rom) {
 // The transition emblem that covers the changes into and out of the goal's replay (the match
 // logic's data, just past the action handler table's words): its five
 // motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
-// and 1 (each motion's first case).
+// and 1 (each motion's first case). The tilt and fall's horizontal factors (its sub-choices 2 and
+// 3, which those bounds leave to a ROM of more cases) are 4/3, the screen's width over its
+// height, so that a fall to the side leaves the screen in the frames a fall up or down takes.
 inline void put_transition_emblem(support::RomBuilder& rom) {
     namespace mfn = us::match::fn;
     namespace mram = us::match::ram;
@@ -575,6 +577,8 @@ inline void put_transition_emblem(support::RomBuilder& rom) {
     for (uint32_t k = 0; k < mram::emblem_choice_bounds.count; k++) {
         put_data_u32(rom, mram::emblem_choice_bounds.addr + 4 * k, 1);
     }
+    put_data_f64(rom, mram::emblem_fall_factor_1.addr, 4.0 / 3.0);
+    put_data_f64(rom, mram::emblem_fall_factor_2.addr, 4.0 / 3.0);
 }
 
 // The goal nets' vertex grids, the image's (see `match_tables::put_goal_net_grid_words`).

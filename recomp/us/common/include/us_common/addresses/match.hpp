@@ -4042,9 +4042,9 @@ constexpr global<float> emblem_tip_travel{0x801ED9CC};
 inline namespace rom_data {
 constexpr global_array<routine_address, 5> emblem_handlers{0x801ED660};
 constexpr global_array<uint32_t, 10> emblem_choice_bounds{0x801ED674};
-} // namespace rom_data
 constexpr global<double> emblem_fall_factor_1{0x801ED880};
 constexpr global<double> emblem_fall_factor_2{0x801ED888};
+} // namespace rom_data
 } // namespace us::match::ram
 
 namespace us::match::fn {
