@@ -301,6 +301,21 @@ velmora_phases_begin() {
   rm -rf "$velmora_phase_dir" && mkdir -p "$velmora_phase_dir"
 }
 
+# velmora_phase_failures NAME LOG: what a failed phase's log names as failed (ctest's list of failed
+# tests, gtest's failed tests, the build's failed steps), or its last lines when it names nothing, so
+# that the end of a long run still says what failed after the phases' output has scrolled away.
+velmora_phase_failures() {
+  local found
+  found=$({
+    sed -n '/^The following tests FAILED:/,/^$/p' "$2" | grep -E '^[[:space:]]+[0-9]+ - ' || true
+    grep -E '^\[  FAILED  \] [^ ]+' "$2" | grep -vE '^\[  FAILED  \] [0-9]+ tests?, listed below' |
+      sed -E 's/, where .*//; s/ \([0-9]+ ms\)$//' || true
+    grep -E '^FAILED: | FAILED in shuffled order, seed ' "$2" || true
+  } | sed -E 's/^[[:space:]]+//' | sort -u | head -n 40)
+  [ -n "$found" ] || found=$(tail -n 5 "$2")
+  printf '%s\n' "$found" | sed "s/^/  $1: /"
+}
+
 # velmora_phase NAME COMMAND...: runs a phase (with errexit in force inside it; a command run in
 # a test of its status would have it off) and returns its status.
 velmora_phase() {
@@ -320,6 +335,7 @@ velmora_phase() {
       echo "phase $name: passed in $((end - start)) s (ended at +$((end - velmora_phases_start)) s)"
     else
       echo "phase $name: FAILED (status $status) in $((end - start)) s (ended at +$((end - velmora_phases_start)) s)"
+      velmora_phase_failures "$name" "$velmora_phase_dir/$name.log" >>"$velmora_phase_dir/failures"
     fi
   } 9>"$velmora_phase_dir/.print-lock"
   printf '  %-24s %-7s %6s s  (from +%s s to +%s s)\n' "$name" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" \

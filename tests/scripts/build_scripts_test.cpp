@@ -162,6 +162,28 @@ TEST_F(BuildScripts, ThePlainOnlineTestsHaveEndedBeforeTheSanitizedSuiteStarts) 
     EXPECT_GT(sanitized_suite_began, plain_online_ended) << read_text(log());
 }
 
+// A run's output is long and only its end may be kept: after the phases' times, the run names what
+// each failed phase reported as failed — ctest's failed tests here, beside a phase that passed.
+TEST_F(BuildScripts, TheRunEndsNamingWhatEachFailedPhaseFailed) {
+    write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD $*\" >>\"$STUB_LOG\"\n"
+                                   "case \" $* \" in *' -LE online_programs -R Some '*)\n"
+                                   "  [ \"${PWD%-asan}\" = \"$PWD\" ] || exit 0\n"
+                                   "  printf '99%% tests passed, 2 tests failed out of 300\\n\\n'\n"
+                                   "  printf 'The following tests FAILED:\\n\\t  12 - Some.Thing (Failed)\\n'\n"
+                                   "  printf '\\t 240 - Some.Other (Timeout)\\n\\nErrors while running CTest\\n'\n"
+                                   "  exit 8 ;;\n"
+                                   "esac\n");
+    ASSERT_NE(run_script("test", "-R Some"), 0) << read_text(log()) << output();
+    const std::string out = output();
+    const size_t times = out.rfind("run: ");
+    ASSERT_NE(times, std::string::npos) << out;
+    const std::string tail = out.substr(times);
+    EXPECT_NE(tail.find("what failed, by phase:\n  suite: 12 - Some.Thing (Failed)\n  suite: 240 - Some.Other (Timeout)\n"),
+              std::string::npos)
+        << tail;
+    EXPECT_EQ(tail.find("online tests:"), std::string::npos) << tail;
+}
+
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
     std::ofstream(dir_ / "no-aims.txt");
     ASSERT_EQ(run_script("bench", "", "VELMORA_BENCH_AIMS=" + (dir_ / "no-aims.txt").string()), 0) << read_text(log());
