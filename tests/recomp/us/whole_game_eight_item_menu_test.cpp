@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,18 @@ Screen screen_of(uint8_t* rdram) {
                                                            : Screen::other;
 }
 
+// How a press of the script on the password entry screen is chosen from the screen's state: as
+// given, the moves and presses that type the units given at the typing position onward (one
+// press each, until the typed units are those), or the moves to the accept button and A there.
+enum class Typing { none, units, accept };
+
 // One press of the script: on the title, the moves to the sixth item and A there; on a menu, the
-// press given.
+// press given (or chosen as its typing says).
 struct Press {
     Screen screen;
     uint16_t buttons = 0;
+    Typing typing = Typing::none;
+    const std::vector<uint8_t>* units = nullptr;
 };
 
 // What the run saw at each press: the screen's cursor before it (the title's for a title press),
@@ -156,6 +164,9 @@ struct MenuRun {
     // Before each press on the password entry screen: the first two typed codes; on its first
     // frame: the match mode and the screen-layer flags.
     std::vector<uint8_t> first_char_at_password_press, second_char_at_password_press, mode_on_password, layer_flags_on_password;
+    // On each of the script's presses on the password entry screen, at the press that ends it: the
+    // typed codes (89) and the player being made (56 bytes).
+    std::vector<std::vector<uint8_t>> typed_at_password_press, player_at_password_press;
     // On the attribute editor's first frame: the match mode, the screen-layer flags, its state,
     // row, slot count and row spacing, the baseline with its points and the values with theirs;
     // on the first frame after it: the values and points, and the player being made (56 bytes).
@@ -201,10 +212,50 @@ std::vector<uint8_t> bytes_at(uint8_t* rdram, uint32_t at, uint32_t count) {
 
 // The player being made (a player record): its team bytes at +0x11 to +0x14.
 constexpr uint32_t player_made = us::ram::player23_data, team_bytes_at = 0x11;
-constexpr uint16_t d_right = 0x0100, r_button = 0x0010;
+constexpr uint16_t d_right = 0x0100, r_button = 0x0010, c_left = 0x0002, c_right = 0x0001;
 
 // The settings screen's cursor on the page shown (page 0 as the screen opens).
 int r_settings_cursor(uint8_t* rdram) { return s27::ram::settings_item_cursor(rdram, 0, "settings cursor"); }
+
+// The password entry's next move for a typing press, or none once it is done (then the press
+// that ends it: nothing for typed units, A on the accept button). The grid's cell c holds the
+// image's alphabet code of position c, so unit u stands in cell u; the cursor goes by rows (up and
+// down) within the grid, then along the row the shorter way round.
+std::optional<uint16_t> password_press(uint8_t* rdram, const Press& p) {
+    namespace s29r = us::screens::s29::ram;
+    constexpr uint32_t columns = 14;
+    const uint32_t focus = s29r::password_focus(rdram), pos = s29r::password_pos(rdram), cell = s29r::password_grid_cell(rdram);
+    if (p.typing == Typing::accept) {
+        if (focus == 1) {
+            return std::nullopt;
+        }
+        return focus == 2 ? wp::d_left : wp::d_up;
+    }
+    const std::vector<uint8_t>& units = *p.units;
+    const auto typed = [&](uint32_t k) { return s29r::password_chars(rdram, k, "typed code").get(); };
+    uint32_t next = 0;
+    while (next < units.size() && typed(next) == units[next]) {
+        next++;
+    }
+    if (next == units.size() && pos == units.size()) {
+        return std::nullopt;
+    }
+    if (pos != next) {
+        return pos > next ? c_left : c_right;
+    }
+    if (focus != 0) {
+        return wp::d_down;
+    }
+    const uint32_t want = units[pos];
+    if (want / columns != cell / columns) {
+        return want / columns < cell / columns ? wp::d_up : wp::d_down;
+    }
+    if (want == cell) {
+        return wp::a_button;
+    }
+    const uint32_t ahead = (want % columns + columns - cell % columns) % columns;
+    return ahead <= columns / 2 ? d_right : wp::d_left;
+}
 
 void steer(uint8_t* rdram, int frame) {
     MenuRun& m = g_menu;
@@ -370,7 +421,7 @@ void steer(uint8_t* rdram, int frame) {
         }
         return;
     }
-    if (screen != script[m.next].screen || frame - m.last_press_frame < 8) {
+    if (screen != script[m.next].screen) {
         return;
     }
     // The register mode's panels slide in as the screen opens, and a confirm meanwhile is lost.
@@ -380,6 +431,20 @@ void steer(uint8_t* rdram, int frame) {
     // The save screen takes no answer while it writes the pak (states 1 and 5).
     const int save_state = us::screens::s45::ram::save_screen_state(rdram);
     if (screen == Screen::save_screen && (save_state == 1 || save_state == 5)) {
+        return;
+    }
+    if (script[m.next].typing != Typing::none) {
+        // Typing waits less between presses: four frames, a press and three without.
+        if (frame - m.last_press_frame < 4) {
+            return;
+        }
+        const std::optional<uint16_t> press = password_press(rdram, script[m.next]);
+        if (press) {
+            m.last_press_frame = frame;
+            m.press = *press;
+            return;
+        }
+    } else if (frame - m.last_press_frame < 8) {
         return;
     }
     m.last_press_frame = frame;
@@ -419,6 +484,8 @@ void steer(uint8_t* rdram, int frame) {
                                                                 us::screens::s28::ram::attribute_points(rdram));
         }
         if (screen == Screen::password_entry) {
+            m.typed_at_password_press.push_back(bytes_at(rdram, us::screens::s29::ram::password_chars.addr, us::screens::s29::ram::password_length));
+            m.player_at_password_press.push_back(bytes_at(rdram, player_made, us::player_data::size));
             m.first_char_at_password_press.push_back(us::screens::s29::ram::password_chars(rdram, 0, "typed code"));
             m.second_char_at_password_press.push_back(us::screens::s29::ram::password_chars(rdram, 1, "typed code"));
         }
@@ -447,12 +514,12 @@ std::string cursors_text(const MenuRun& m) {
 class WholeGameEightItemMenu : public WholeGameRun {
 protected:
     // The run from power-on with the script, until the title stands after its last press.
-    void run_script(GameRun& run, const std::vector<Press>& script, bool pak_in_the_first = false) {
+    void run_script(GameRun& run, const std::vector<Press>& script, bool pak_in_the_first = false, int frame_limit = menu_frame_limit) {
         g_menu = {};
         g_menu.script = &script;
         run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
         run.stop_when = back_at_title_at_end;
-        run.frame_limit = menu_frame_limit;
+        run.frame_limit = frame_limit;
         run.before_frame = steer;
         run.extra_input = menu_input;
         if (pak_in_the_first) {
@@ -1142,6 +1209,131 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusThirdItemOpensThePasswordEntryWhoseBa
     EXPECT_EQ(m.first_char_at_password_press, (std::vector<uint8_t>{untyped, first_cell_code, untyped, untyped, untyped, untyped}));
     EXPECT_EQ(m.second_char_at_password_press, (std::vector<uint8_t>(6, untyped)));
     EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "an invalid password was taken";
+}
+
+// A player carried over by his password: the 52 bytes of the record his code holds (a midfielder of
+// code 6 with his abilities, positions, source code, traits, team bytes, name, attributes,
+// measures and personal bytes), then the team and index bytes no code holds.
+std::vector<uint8_t> carried_player() {
+    std::vector<uint8_t> record(us::player_data::size, 0);
+    const auto put = [&](uint32_t at, std::initializer_list<uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), record.begin() + at); };
+    put(0x00, {0x00, 0x00, 0x01, 0x05});        // ability word
+    put(0x04, {0x00, 0x00, 0x00, 0x00});
+    put(0x08, {0x00, 0x20});                    // position bits
+    put(0x0A, {0x12, 0x2D});                    // source code (3 x 22 + 5 + 1) x 64, and 45 beside it
+    put(0x0C, {0x00, 0x06});                    // traits: class 2 and bit 0x04
+    const std::vector<uint8_t> team = synthetic_image::player_creation::team_entry(45);
+    std::copy(team.begin(), team.end(), record.begin() + 0x11);
+    put(0x18, {0x4D, 0x41, 0x52, 0x4B, 0x4F, 0x20, 0x20, 0x20}); // name bytes
+    put(0x20, {66, 64, 0, 70, 68, 75, 57, 61, 72, 71, 80, 20, 15, 78, 44, 55, 62, 30, 71, 6});
+    record[0x34] = 3;
+    record[0x35] = 5;
+    return record;
+}
+
+// The password of a record by the codec's rules, on the image's tables: the code record built
+// from the record's first 52 bytes (+0x0A cut to 0x4000 plus the value's 64s), packed by the
+// image's widths, most significant bit first, into the 50-byte payload (no zero suppression,
+// flag clear), cut into 67 units after the 8 header units; units 6 and 7 give the count 75 and
+// kind 0, units 0 to 5 the CRC-32 of units 8 to 74; then interleaved and scrambled.
+std::vector<uint8_t> password_of(const std::vector<uint8_t>& record) {
+    namespace pc = synthetic_image::player_creation;
+    std::vector<uint8_t> code(pc::code_record_bytes, 0);
+    const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
+    const uint16_t field = value < 64 ? 0 : static_cast<uint16_t>(0x4000 | value >> 6);
+    code[0x02] = static_cast<uint8_t>(field >> 8);
+    code[0x03] = static_cast<uint8_t>(field);
+    std::copy(record.begin() + 0x00, record.begin() + 0x0A, code.begin() + 0x04);
+    std::copy(record.begin() + 0x0C, record.begin() + 0x34, code.begin() + 0x0E);
+    std::vector<bool> bits;
+    for (uint32_t k = 0; k < pc::code_record_bytes; k++) {
+        for (uint32_t b = pc::code_width(k); b-- > 0;) {
+            bits.push_back((code[k] >> b) & 1);
+        }
+    }
+    constexpr size_t units = 75;
+    std::vector<uint8_t> plain(units, 0);
+    for (size_t j = 0; j < bits.size(); j++) {
+        plain[8 + j / 6] = static_cast<uint8_t>(plain[8 + j / 6] | bits[j] << (5 - j % 6));
+    }
+    plain[6] = static_cast<uint8_t>(units >> 4);
+    plain[7] = static_cast<uint8_t>(units & 15);
+    const uint32_t crc = support::crc32_msb_first(std::vector<uint8_t>(plain.begin() + 8, plain.end()));
+    for (int k = 0; k < 6; k++) {
+        plain[k] = static_cast<uint8_t>(k < 5 ? (crc >> (26 - 6 * k)) & 0x3F : (crc & 3) << 4);
+    }
+    std::vector<uint8_t> mixed(units, 0);
+    for (size_t j = 0; j < 6 * units; j++) {
+        mixed[j % units] = static_cast<uint8_t>((mixed[j % units] << 1 | ((plain[j / 6] >> (j % 6)) & 1)) & 0x3F);
+    }
+    for (size_t i = 0; i < units; i++) {
+        mixed[i] = static_cast<uint8_t>((mixed[i] ^ pc::scramble[i % 8]) & 0x3F);
+    }
+    return mixed;
+}
+
+// The path menu's third item (path 2) takes a player back from his password. The password typed
+// on the character grid with its last character wrong is refused on the accept button: the
+// screen stays, the typed characters and the player being made as they were. B erases the last
+// character (the position after it being empty), the right one typed in its place and accepted,
+// the decoded player becomes the player being made and the screen goes on (exit 0) to the
+// register screen, which rolls no traits on path 2: it shows him with every byte his code holds
+// (his source code to its 64s), as team 109's first player. Stored there to the first slot, the
+// save screen writes him to the pak.
+TEST_F(WholeGameEightItemMenuWithPak, ThePathMenusThirdItemTakesAPlayerFromHisPasswordToTheRegisterScreenWhereHeIsStored) {
+    const std::vector<uint8_t> player = carried_player();
+    const std::vector<uint8_t> units = password_of(player);
+    std::vector<uint8_t> wrong = units;
+    wrong.back() = static_cast<uint8_t>(wrong.back() ^ 0x01);
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::d_up}, {Screen::path_menu, wp::a_button},
+        {Screen::password_entry, 0, Typing::units, &wrong}, {Screen::password_entry, wp::a_button, Typing::accept},
+        {Screen::password_entry, b_button},
+        {Screen::password_entry, 0, Typing::units, &units}, {Screen::password_entry, wp::a_button, Typing::accept},
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
+        {Screen::title}};
+    GameRun run;
+    run_script(run, script, true, 6000);
+    expect_played(run, {-1, 0, 0, 2, 75, 175, 175, 75, 175, 0, 0, 1, 2, 2, 6, 0, 2, -1});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    expect_path_visits({2}, {0});
+    ASSERT_EQ(m.typed_at_password_press.size(), 5u);
+    // The refused accept: the wrong password stands typed, and the press after it finds it and
+    // the player being made unchanged.
+    std::vector<uint8_t> typed_wrong(us::screens::s29::ram::password_length, 0xFF);
+    std::copy(wrong.begin(), wrong.end(), typed_wrong.begin());
+    EXPECT_EQ(m.typed_at_password_press[1], typed_wrong);
+    EXPECT_EQ(m.typed_at_password_press[2], typed_wrong) << "the refused password did not stay typed";
+    EXPECT_EQ(m.player_at_password_press[2], m.player_at_password_press[1]) << "a refused password changed the player being made";
+    std::vector<uint8_t> typed_right(us::screens::s29::ram::password_length, 0xFF);
+    std::copy(units.begin(), units.end(), typed_right.begin());
+    EXPECT_EQ(m.typed_at_password_press[3], typed_right);
+
+    // The register screen's player: the code's 52 bytes, the source code to its 64s, team 109's
+    // first player.
+    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{0}));
+    std::vector<uint8_t> shown = player;
+    shown[0x0B] = static_cast<uint8_t>(shown[0x0B] & ~0x3F);
+    shown[0x34] = 109;
+    shown[0x35] = 0;
+    ASSERT_EQ(m.player_made_leaving_edit.size(), 1u);
+    EXPECT_EQ(m.player_made_leaving_edit[0], shown) << "the register screen's player is not the one the password holds";
+    EXPECT_EQ(m.pak_pending_leaving_edit[0], 1) << "the stored player did not ask for the pak write";
+    const std::vector<uint8_t> note = note_on_pak();
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    EXPECT_EQ(note_slot0_player(note), shown) << "the pak's first slot does not hold the player of the password";
+    // Nothing on path 2 writes the work area's kind byte: the slot's header byte is the one it
+    // holds, and marks the slot occupied.
+    EXPECT_NE(note_slot0_marker(note), 0xFF) << "the pak's first slot is empty";
+    EXPECT_EQ(note_slot0_marker(note), m.work_kind_leaving_edit[0]);
+    expect_edit_teams_checked(note);
 }
 
 } // namespace

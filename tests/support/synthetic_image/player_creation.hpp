@@ -236,15 +236,31 @@ inline void put_build_curves(support::RomBuilder& rom) {
 }
 
 // The data-code codec's tables (section 20's data), which the register screen uses to show the
-// code of the player made: every byte of the first 50 of the code record kept whole (the last four
-// left out), a scramble of eight values and an alphabet whose position p stands for the unit p
-// (positions 64 to 69 for none). The synthetic image's choice.
-inline constexpr uint32_t codec_section = 20, kept_bytes = 50;
+// code of the player made and the password entry to take a player back from his code. The width
+// table keeps, of the 54-byte code record: the first byte's low four bits (the check bit 0x08
+// among them), nothing of the padding byte, seven bits of the source code field's high byte
+// (0x40 and the code's top two bits) and eight of its low one, every byte of the words, halfwords
+// and team and name bytes whole, and seven bits of each byte that holds a value of 0 to 100: the
+// thirteen attributes, the height and build bytes and the four personal bytes; the role code
+// whole. That is 400 bits, the whole payload area. A scramble of eight values and an alphabet
+// whose position p stands for the unit p (positions 64 to 69 for unit 0). The synthetic image's
+// choice.
+inline constexpr uint32_t codec_section = 20, code_record_bytes = 54;
+inline constexpr uint8_t code_width(uint32_t code_byte) {
+    return code_byte == 0                          ? 4
+           : code_byte == 1                        ? 0
+           : code_byte == 2                        ? 7
+           : code_byte >= 0x22 && code_byte < 0x35 ? 7 // record +0x20 to +0x32
+                                                   : 8;
+}
 inline constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
 inline constexpr uint8_t alphabet_code(uint32_t position) { return position < 64 ? static_cast<uint8_t>(position) : 0; }
 inline void put_codec_tables(support::RomBuilder& rom) {
     namespace fram = us::frontend::ram;
-    std::vector<uint8_t> widths(kept_bytes, 8);
+    std::vector<uint8_t> widths;
+    for (uint32_t k = 0; k < code_record_bytes; k++) {
+        widths.push_back(code_width(k));
+    }
     widths.push_back(0xFF);
     rom.put(in_section(codec_section, fram::data_code_width_table), widths);
     rom.put(in_section(codec_section, fram::data_code_scramble_table), std::vector<uint8_t>(std::begin(scramble), std::end(scramble)));
