@@ -111,7 +111,12 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
         std::string online_labels;
         bool online_after_the_rest;
     } folders[] = {
-        {b, {"-DVELMORA_BUILD_TESTS=ON", "-DVELMORA_WERROR=ON"}, " -L online_programs -R Some", false},
+        // The plain build's flags are a developer build's, whose objects the compiler cache holds.
+        {b,
+         {"-DVELMORA_BUILD_TESTS=ON", "-DVELMORA_WERROR=ON", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG ",
+          "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"},
+         " -L online_programs -R Some",
+         false},
         {a, {"-DVELMORA_ASAN=ON", "-DVELMORA_BUILD_TESTS=ON"}, " -L online_programs -LE online_programs_unsanitized -R Some",
          true},
     };
