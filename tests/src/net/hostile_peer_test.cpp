@@ -382,23 +382,30 @@ TEST(NetSession, TheGameGetsTheLockWhileAFloodArrives) {
     host->start_network_worker();
     join->start_network_worker();
     // Probes with the session id, each of which the host answers: as fast as three senders can,
-    // more than the receive path handles in the time.
+    // more than the receive path handles in the time. The flood is a count, not a time, so that on a
+    // loaded machine, where the senders get less of the processor, the game still takes the lock
+    // throughout a flood of that size; the takes go on a little past its last datagram, while the
+    // receive path drains what is queued.
+    constexpr uint64_t datagrams = 150000;
     const auto probe = packet_of(GamePacketType::Probe, host->session_id()).encode();
-    Flood flood(loopback_endpoint(host->bound_port()), {probe.begin(), probe.end()}, 3, 1e9, UINT64_MAX,
-                std::chrono::milliseconds(1000));
+    Flood flood(loopback_endpoint(host->bound_port()), {probe.begin(), probe.end()}, 3, 1e9, datagrams,
+                std::chrono::seconds(30));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto longest = std::chrono::nanoseconds(0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    std::chrono::steady_clock::time_point drained{};
     int takes = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (drained == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() < drained) {
         const auto t0 = std::chrono::steady_clock::now();
         { std::lock_guard lock(host->mutex()); }
         longest = std::max(longest, std::chrono::steady_clock::now() - t0);
         takes++;
+        if (drained == std::chrono::steady_clock::time_point{} && (flood.sent() >= datagrams || flood.seconds() > 30)) {
+            drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     flood.stop();
-    EXPECT_GT(flood.sent(), 100000u);
+    EXPECT_GE(flood.sent(), datagrams);
     // A batch is handled in well under a millisecond, but on a loaded machine the worker can be put
     // off its core for a long while holding the lock: the bound tells a lock let go between batches
     // from one held while the socket drains, which keeps it out of reach for the whole flood (over
