@@ -183,7 +183,7 @@ struct MenuRun {
     // three measures; on the first frame after it: the player being made.
     std::vector<uint8_t> mode_on_body, layer_flags_on_body;
     std::vector<int> body_cursor_on_entry;
-    std::vector<std::array<float, 3>> measures_on_body, measures_leaving_body;
+    std::vector<std::array<float, 3>> measures_on_body, measures_leaving_body, measures_at_body_press;
     std::vector<std::vector<uint8_t>> player_leaving_body;
 };
 MenuRun g_menu;
@@ -212,7 +212,7 @@ std::vector<uint8_t> bytes_at(uint8_t* rdram, uint32_t at, uint32_t count) {
 
 // The player being made (a player record): its team bytes at +0x11 to +0x14.
 constexpr uint32_t player_made = us::ram::player23_data, team_bytes_at = 0x11;
-constexpr uint16_t d_right = 0x0100, r_button = 0x0010, c_left = 0x0002, c_right = 0x0001;
+constexpr uint16_t d_right = 0x0100, r_button = 0x0010, l_button = 0x0020, c_left = 0x0002, c_right = 0x0001;
 
 // The settings screen's cursor on the page shown (page 0 as the screen opens).
 int r_settings_cursor(uint8_t* rdram) { return s27::ram::settings_item_cursor(rdram, 0, "settings cursor"); }
@@ -482,6 +482,11 @@ void steer(uint8_t* rdram, int frame) {
         if (screen == Screen::attribute_editor) {
             m.slot0_and_points_at_attribute_press.emplace_back(us::screens::s28::ram::attribute_values(rdram, 0, "values"),
                                                                 us::screens::s28::ram::attribute_points(rdram));
+        }
+        if (screen == Screen::body_editor) {
+            namespace s28r = us::screens::s28::ram;
+            m.measures_at_body_press.push_back({s28r::body_measures(rdram, 0, "measures"), s28r::body_measures(rdram, 1, "measures"),
+                                                s28r::body_measures(rdram, 2, "measures")});
         }
         if (screen == Screen::password_entry) {
             m.typed_at_password_press.push_back(bytes_at(rdram, us::screens::s29::ram::password_chars.addr, us::screens::s29::ram::password_length));
@@ -1334,6 +1339,85 @@ TEST_F(WholeGameEightItemMenuWithPak, ThePathMenusThirdItemTakesAPlayerFromHisPa
     EXPECT_NE(note_slot0_marker(note), 0xFF) << "the pak's first slot is empty";
     EXPECT_EQ(note_slot0_marker(note), m.work_kind_leaving_edit[0]);
     expect_edit_teams_checked(note);
+}
+
+// The editors' steps of five and the body editor's weight (path 0, code 2). The attribute
+// editor's R does nothing while the cursor browses; editing slot 0, R raises it by five for five
+// points, L gives them back, L again takes it five below its baseline for nothing and R brings it
+// back up for nothing; its OK dialog then writes the values. The body editor opens on 175 cm and
+// 68 kg: down takes the weight, R adds five kilograms, left takes one off (72 kg, the middle
+// weight at 175 cm), L five more and R five back; up takes the height, whose five R steps of five
+// reach 200 cm with the weight kept at the middle of each height's range (84 kg at 200 cm), and
+// a sixth stays there; down and L take the weight to 79 kg, and A stores height byte 100 and the
+// build of 79 kg at 200 cm, (79 - 70) x 50 / (84 - 70) cut to 32, and goes on to the register
+// screen, left without storing.
+TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReachTheRegisterScreen) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::a_button},
+        {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+        {Screen::team_table, wp::a_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
+        {Screen::attribute_editor, r_button}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, r_button}, {Screen::attribute_editor, l_button},
+        {Screen::attribute_editor, l_button}, {Screen::attribute_editor, r_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
+        {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, wp::d_down}, {Screen::body_editor, r_button}, {Screen::body_editor, wp::d_left},
+        {Screen::body_editor, l_button}, {Screen::body_editor, r_button}, {Screen::body_editor, wp::d_up},
+        {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
+        {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
+        {Screen::body_editor, wp::d_down}, {Screen::body_editor, l_button},
+        {Screen::body_editor, wp::a_button},
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
+        {Screen::edit_player, wp::a_button},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::leave_prompt, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 0, 1, 2, -1,
+                        412, 12, 0, 0, 100, 100, 100, 100, 100, 0, 12, 312, 212,
+                        0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                        0, 0, 0, 4, 0, 7, -1});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.code_leaving_grid, (std::vector<uint8_t>{2}));
+    ASSERT_EQ(m.attributes_on_entry.size(), 1u);
+    const int b = m.attributes_on_entry[0].baseline[0], p = m.attributes_on_entry[0].baseline_points;
+    ASSERT_GE(p, 5) << "too few points for a step of five";
+    using vp = std::pair<int, int>;
+    // Slot 0's value and the points before each press from the first R on.
+    const std::vector<vp> expected = {{b, p}, {b, p}, {b, p}, {b + 5, p - 5}, {b, p}, {b - 5, p}, {b, p}};
+    ASSERT_GE(m.slot0_and_points_at_attribute_press.size(), 2 + expected.size());
+    for (size_t k = 0; k < expected.size(); k++) {
+        EXPECT_EQ(m.slot0_and_points_at_attribute_press[2 + k], expected[k]) << "press " << 2 + k;
+    }
+    EXPECT_EQ(m.attributes_leaving[0].values, m.attributes_on_entry[0].baseline);
+    EXPECT_EQ(m.attributes_leaving[0].points, p);
+
+    // The measures before each press on the body editor: the middle weight at h cm is
+    // 72 + 12 x (h - 175) / 25 kg.
+    const std::vector<std::array<float, 2>> seen_measures = {{175, 68}, {175, 68}, {175, 73}, {175, 72}, {175, 67},
+                                                             {175, 72}, {175, 72}, {180, 74.4f}, {185, 76.8f}, {190, 79.2f},
+                                                             {195, 81.6f}, {200, 84}, {200, 84}, {200, 84}, {200, 79}};
+    ASSERT_EQ(m.measures_at_body_press.size(), seen_measures.size());
+    for (size_t k = 0; k < seen_measures.size(); k++) {
+        EXPECT_EQ(m.measures_at_body_press[k][0], seen_measures[k][0]) << "press " << k;
+        EXPECT_NEAR(m.measures_at_body_press[k][1], seen_measures[k][1], 1e-3) << "press " << k;
+        EXPECT_EQ(m.measures_at_body_press[k][2], 0.0f) << "press " << k;
+    }
+    ASSERT_EQ(m.player_leaving_body.size(), 1u);
+    const std::vector<uint8_t>& measured = m.player_leaving_body[0];
+    EXPECT_EQ(measured[0x2D], 100);
+    EXPECT_EQ(measured[0x2E], 32) << "the build of 79 kg at 200 cm";
+    EXPECT_EQ(measured[0x13] & 7, 0);
+    ASSERT_EQ(m.player_made_leaving_edit.size(), 1u);
+    const std::vector<uint8_t>& shown = m.player_made_leaving_edit[0];
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 0x2D, shown.begin() + 0x2F), (std::vector<uint8_t>{100, 32}));
 }
 
 } // namespace
