@@ -15,7 +15,6 @@
 #include <xxhash.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -501,48 +500,14 @@ struct PairRun {
 
 // Each program these tests start takes some 6 GB under the sanitizers, whose suite runs every
 // test at once: the tests that start programs, in whichever test processes run them, start them
-// one test at a time there (the system's lock on a file in the temporary folder, let go when the
-// test's process lets go of the file). Built without a sanitizer a program takes a few hundred MB,
-// and up to three runs go side by side, each holding one of three such files: the test processes
-// that run the whole matches once beside the online tests' own ctest would otherwise wait on each
-// other's matches, one after another, for longer than all the rest of the checks. ctest runs each
-// of these tests alone (tests/src/CMakeLists.txt), so under ctest none waits for the others.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int runs_of_programs_at_once = 3;
-#else
-constexpr int runs_of_programs_at_once = 3;
-#endif
-
+// one test at a time (the system's lock on a file in the temporary folder, let go when the test's
+// process lets go of the file). ctest runs each of them alone (tests/src/CMakeLists.txt), so
+// under ctest none waits here.
 class OneRunOfProgramsAtATime {
 public:
-    explicit OneRunOfProgramsAtATime(const fs::path& folder = fs::temp_directory_path()) {
-        std::vector<int> slots;
-        for (int i = 0; i < runs_of_programs_at_once; i++) {
-            const std::string name = "velmora-online-lockstep.lock" + (i == 0 ? std::string() : "." + std::to_string(i));
-            slots.push_back(open((folder / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        }
-        // The first free slot; with none free, again after a while. A slot that cannot be opened or
-        // locked is not waited for, and with none left the run goes ahead unguarded.
-        while (fd_ < 0 && std::any_of(slots.begin(), slots.end(), [](int fd) { return fd >= 0; })) {
-            for (int& fd : slots) {
-                if (fd < 0 || fd_ >= 0) {
-                    continue;
-                }
-                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                    std::swap(fd_, fd);
-                } else if (errno != EWOULDBLOCK) {
-                    close(fd);
-                    fd = -1;
-                }
-            }
-            if (fd_ < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        for (const int fd : slots) {
-            if (fd >= 0) {
-                close(fd);
-            }
+    OneRunOfProgramsAtATime()
+        : fd_(open((fs::temp_directory_path() / "velmora-online-lockstep.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
     ~OneRunOfProgramsAtATime() {
@@ -554,7 +519,7 @@ public:
     OneRunOfProgramsAtATime& operator=(const OneRunOfProgramsAtATime&) = delete;
 
 private:
-    int fd_ = -1;
+    int fd_;
 };
 
 MatchDigests read_digests(const fs::path& p) {
@@ -753,77 +718,7 @@ void expect_hash_lines_and_one_report(const PairRun& run, uint32_t change_frame)
     EXPECT_NE(host_reports[0].local, host_reports[0].remote);
 }
 
-// A run of programs held in a child process of this test: the child takes its slot, says so on
-// the pipe and holds it until the test ends it.
-struct HeldRun {
-    pid_t pid = -1;
-    int said = -1;
-};
-
-HeldRun hold_a_run(const fs::path& folder) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipe_fds[0]);
-        const OneRunOfProgramsAtATime run(folder);
-        const char taken = 1;
-        if (write(pipe_fds[1], &taken, 1) != 1) {
-            _exit(1);
-        }
-        pause();
-        _exit(0);
-    }
-    close(pipe_fds[1]);
-    return {pid, pipe_fds[0]};
-}
-
-bool took_its_slot_within(const HeldRun& run, int milliseconds) {
-    pollfd p{run.said, POLLIN, 0};
-    char taken = 0;
-    return poll(&p, 1, milliseconds) == 1 && read(run.said, &taken, 1) == 1 && taken == 1;
-}
-
-void end_run(HeldRun& run) {
-    if (run.pid > 0) {
-        kill(run.pid, SIGKILL);
-        waitpid(run.pid, nullptr, 0);
-    }
-    if (run.said >= 0) {
-        close(run.said);
-    }
-    run = {};
-}
-
 } // namespace
-
-// Runs of programs side by side: as many as the build allows (three built plainly, one under a
-// sanitizer, whose programs take some 6 GB each) hold their slots at once, each in a process of
-// its own as the test programs are; one more waits until one of them has ended, and then goes.
-TEST(ProgramRuns, AsManyAsTheBuildAllowsGoSideBySideAndOneMoreWaitsForOneToEnd) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr int allowed = 1;
-#else
-    constexpr int allowed = 3;
-#endif
-    support::TempDir folder;
-    std::vector<HeldRun> runs;
-    for (int i = 0; i < allowed; i++) {
-        runs.push_back(hold_a_run(folder.path()));
-        ASSERT_GT(runs.back().pid, 0);
-        EXPECT_TRUE(took_its_slot_within(runs.back(), 10000)) << "run " << i + 1 << " of " << allowed << " waited";
-    }
-    runs.push_back(hold_a_run(folder.path()));
-    ASSERT_GT(runs.back().pid, 0);
-    EXPECT_FALSE(took_its_slot_within(runs.back(), 600)) << "run " << allowed + 1 << " went beside " << allowed;
-    end_run(runs[allowed / 2]);
-    EXPECT_TRUE(took_its_slot_within(runs.back(), 10000)) << "run " << allowed + 1 << " did not go once one had ended";
-    for (HeldRun& run : runs) {
-        end_run(run);
-    }
-}
 
 // One side, in a child process of the tests below: the program's start path on the stored
 // synthetic image, online as the parent says, quitting once past the last input frame.
