@@ -19,6 +19,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_support/load_average.hpp"
@@ -43,7 +45,6 @@
 #include "shell/audio_output.hpp"
 #include "solstice/video.hpp"
 #include "support/fatal.hpp"
-#include "support/routine_stub.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -147,6 +148,32 @@ void waiting(Body&& body) {
     t_wait_depth--;
 }
 
+// One of the game's routines run through one of the bench's own wrappers while it lives; the routine
+// it replaced comes back after. Unlike a test's routine stub, which keeps a copy of every call it
+// receives, a wrapper keeps nothing: the message calls it wraps come a thousand and more a second,
+// and each copy (a whole context, into storage that only grows) was the bench's cost paid by the
+// very threads it measures.
+class Wrapped {
+public:
+    Wrapped(recomp::fn_addr routine, recomp_func_t* wrapper)
+        : vram_(static_cast<int32_t>(routine.vram)), previous_(recomp::find_function(vram_)) {
+        recomp::add_function(vram_, wrapper);
+    }
+    ~Wrapped() {
+        if (previous_ != nullptr) {
+            recomp::add_function(vram_, previous_);
+        } else {
+            recomp::remove_function(vram_);
+        }
+    }
+    Wrapped(const Wrapped&) = delete;
+    Wrapped& operator=(const Wrapped&) = delete;
+
+private:
+    int32_t vram_;
+    recomp_func_t* previous_;
+};
+
 struct PacedRun : boot_run::Run {
     std::vector<std::string> errors;
     std::atomic<int> kernel_scene{-1};
@@ -162,7 +189,7 @@ struct PacedRun : boot_run::Run {
     bool measured = false;
     recomp_func_t* real_build = nullptr;
     recomp_func_t* real_synth = nullptr;
-    std::vector<std::unique_ptr<support::RoutineStub>> stubs;
+    std::vector<std::unique_ptr<Wrapped>> wrapped;
 };
 PacedRun* g_run = nullptr;
 
@@ -245,22 +272,30 @@ void timed_queue_samples(int16_t* samples, std::size_t count) {
 
 // The game's routines that wait in the OS layer or read the controllers: their time inside the
 // work is the OS layer's.
-void stub_waits(PacedRun& run) {
-    for (const recomp::fn_addr routine : {us::os::fn::osRecvMesg.addr, us::os::fn::osSendMesg.addr, us::os::fn::osJamMesg.addr,
-                                          us::os::fn::osContStartReadData.addr, us::kernel::fn::read_controllers.addr}) {
-        recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
-        run.stubs.push_back(std::make_unique<support::RoutineStub>(
-            routine, [real](uint8_t* rdram, recomp_context* ctx) { waiting([&] { real(rdram, ctx); }); }));
-    }
+constexpr std::array<recomp::fn_addr, 5> wait_routines = {us::os::fn::osRecvMesg.addr, us::os::fn::osSendMesg.addr,
+                                                          us::os::fn::osJamMesg.addr, us::os::fn::osContStartReadData.addr,
+                                                          us::kernel::fn::read_controllers.addr};
+std::array<recomp_func_t*, wait_routines.size()> g_real_waits{};
+
+template <size_t I>
+void timed_wait(uint8_t* rdram, recomp_context* ctx) {
+    waiting([&] { g_real_waits[I](rdram, ctx); });
+}
+
+template <size_t... I>
+void wrap_waits(PacedRun& run, std::index_sequence<I...>) {
+    ((g_real_waits[I] = recomp::get_function(static_cast<int32_t>(wait_routines[I].vram)),
+      run.wrapped.push_back(std::make_unique<Wrapped>(wait_routines[I], timed_wait<I>))),
+     ...);
 }
 
 void paced_entry(uint8_t* rdram, recomp_context* ctx) {
     PacedRun& run = *g_run;
     run.real_build = recomp::get_function(static_cast<int32_t>(us::kernel::fn::build_frame_display_list.addr.vram));
     run.real_synth = recomp::get_function(static_cast<int32_t>(us::os::fn::synth_audio_frame.addr.vram));
-    run.stubs.push_back(std::make_unique<support::RoutineStub>(us::kernel::fn::build_frame_display_list, frame_build));
-    run.stubs.push_back(std::make_unique<support::RoutineStub>(us::os::fn::synth_audio_frame, audio_synthesis));
-    stub_waits(run);
+    run.wrapped.push_back(std::make_unique<Wrapped>(us::kernel::fn::build_frame_display_list.addr, frame_build));
+    run.wrapped.push_back(std::make_unique<Wrapped>(us::os::fn::synth_audio_frame.addr, audio_synthesis));
+    wrap_waits(run, std::make_index_sequence<wait_routines.size()>{});
     boot_run::boot_entry<&g_run, watching_scene>(rdram, ctx);
 }
 
@@ -479,7 +514,7 @@ int main(int argc, char** argv) {
         us_test::start_release_a(data, synthetic_image::release_a().build(), paced_entry, c);
     }
     vlm::audio_output().close_device();
-    run.stubs.clear();
+    run.wrapped.clear();
     run.scene.reset();
     run.frame_stub.reset();
     run.audio_thread_stub.reset();
