@@ -31,6 +31,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/created_player.hpp"
 #include "us_common/fe_task.hpp"
@@ -176,6 +177,12 @@ constexpr size_t recorded_back_steps = std::size(back_from_recorded_match);
 constexpr size_t after_result_step = 3;
 // The play phase of a decided match's end.
 constexpr uint8_t match_end_phase = 13;
+// The match world's scene of the closing pages, which a match decided in advance shows; the
+// pages' state byte (4 fading in, 5 waiting for A, 6 fading out), next-page byte and caption
+// buffer.
+constexpr int closing_pages_scene = synthetic_image::career_match_day::scene_closing_pages;
+constexpr uint32_t closing_state = 0x802B83A8, closing_next_page = 0x802B83A9, caption_buffer = 0x802B9E50;
+constexpr uint8_t closing_waits_for_a = 5, closing_fading_out = 6;
 // Frames the run watches the title once it stands again.
 constexpr int frames_back_at_title = 30;
 
@@ -262,6 +269,7 @@ struct CareerRun {
     // run goes to the match day), the presses on the match menu screen, and the first frame each
     // step of the way to the match stood.
     int16_t stage_question_answer = synthetic_image::career_match_day::week_goes_on_answer;
+    int16_t talk_answer = synthetic_image::career_match_day::play_match_answer;
     int match_day_seen[to_match_day_steps];
     // The match's: the first frame of its match frames, the match mode, the featured player and
     // side 0's figures then, the goals of both sides at its first frame and when it was decided
@@ -291,6 +299,20 @@ struct CareerRun {
     int16_t played_after = -1, won_after = -1, last_result_after = -1, rating_after = -1, counter_after = -1,
             stage_after = -1, kind_after_menu = -1, date_after_menu = -1;
     uint16_t goals_second[2] = {0xFFFF, 0xFFFF};
+    // The decided matches' (the talk's second answer): the closing pages run so far, and for each
+    // of the first two the match mode and control set-up at the scene's start, the goals and event
+    // list the talk decided, the pages' captions as shown, and the frame the pages ended; the team
+    // records' goals when the second's result had been recorded.
+    int closings = 0, played_matches = 0, match_frames = 0;
+    bool in_closing = false;
+    uint8_t mode_at_closing[2] = {0xFF, 0xFF}, setup_at_closing[2] = {0xFF, 0xFF};
+    uint16_t decided_goals[2][2] = {{0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF}};
+    std::vector<int16_t> decided_events[2];
+    std::vector<std::string> captions[2];
+    uint8_t last_next_page = 0;
+    int closing_end_frame[2] = {-1, -1};
+    uint16_t goals_after[2] = {0xFFFF, 0xFFFF};
+    int world_scene_last = -1, closing_state_last = -1;
     CareerRun() {
         std::fill(std::begin(recorded_seen), std::end(recorded_seen), -1);
         std::fill(std::begin(back_seen), std::end(back_seen), -1);
@@ -366,12 +388,12 @@ void steer(uint8_t* rdram, int frame) {
                 }
             }
             for (size_t k = 0; k < back_steps; k++) {
-                if (step == back_from_match[k]->addr.vram && c.back_seen[k] < 0 && c.decided_frame >= 0) {
+                if (step == back_from_match[k]->addr.vram && c.back_seen[k] < 0 && (c.decided_frame >= 0 || c.closing_end_frame[0] >= 0)) {
                     c.back_seen[k] = frame;
                 }
             }
             for (size_t k = 0; k < recorded_back_steps; k++) {
-                if (step == back_from_recorded_match[k]->addr.vram && c.recorded_seen[k] < 0 && c.matches_decided >= 2 &&
+                if (step == back_from_recorded_match[k]->addr.vram && c.recorded_seen[k] < 0 && (c.matches_decided >= 2 || c.closing_end_frame[1] >= 0) &&
                     (k == 0 || c.recorded_seen[0] >= 0)) {
                     c.recorded_seen[k] = frame;
                 }
@@ -493,9 +515,9 @@ void steer(uint8_t* rdram, int frame) {
         }
     }
     // A choice of the career's texts: the stage question by the run's answer, the match day's talk
-    // by its first (the match played). The first down highlights the first answer. The soak's random
-    // player answers the stage question so too: its week goes on (the match day is the scripted
-    // row's).
+    // by the run's (the first plays the match). The first down highlights the first answer. The
+    // soak's random player answers the stage question so too: its week goes on (the match day is
+    // the scripted rows').
     {
         namespace md = synthetic_image::career_match_day;
         const us::expansion::hub_record hub(rdram, us::expansion::ram::hub_record_data, "test");
@@ -504,7 +526,7 @@ void steer(uint8_t* rdram, int frame) {
         // (The random player's own press of the frame is replaced.)
         const bool due = c.random ? !talk && c.press != 0 : frame - c.last_press_frame >= 8;
         if (hub.choice_active() == 1 && due) {
-            const int16_t target = talk ? md::play_match_answer : c.stage_question_answer;
+            const int16_t target = talk ? c.talk_answer : c.stage_question_answer;
             c.press = hub.choice_highlight() == target ? whole_game_practice_run::a_button : whole_game_practice_run::d_down;
             c.last_press_frame = frame;
         }
@@ -524,6 +546,7 @@ void steer(uint8_t* rdram, int frame) {
         }
     };
     if (g_run->match_world_scene == synthetic_friendly_run::scene_match_frame) {
+        c.match_frames++;
         if (c.match_frame < 0) {
             c.match_frame = frame;
             c.mode_in_match = us::kernel::ram::match_mode(rdram);
@@ -538,6 +561,9 @@ void steer(uint8_t* rdram, int frame) {
                 c.stage_steps_in_match.push_back(id);
             }
             goals(c.goals_at_start);
+        }
+        if (g_run->match_world_scene != c.world_scene_last) {
+            c.played_matches++;
         }
         if (c.decided_frame < 0 && us::kernel::ram::match_scene_mode(rdram) == match_end_phase) {
             c.decided_frame = frame;
@@ -554,9 +580,54 @@ void steer(uint8_t* rdram, int frame) {
     } else {
         c.in_decided_match = false;
     }
+    // The closing pages of a decided match: what the talk decided as the pages start, each page's
+    // caption as it is shown, and (but for the random player, whose own presses turn them) A every
+    // eighth frame while the pages wait for it.
+    const bool closing = g_run->match_world_scene == closing_pages_scene;
+    if (closing && !c.in_closing) {
+        if (c.closings < 2) {
+            const auto k = static_cast<size_t>(c.closings);
+            c.mode_at_closing[k] = us::kernel::ram::match_mode(rdram);
+            c.setup_at_closing[k] = us::match::ram::control_layout(rdram);
+            c.decided_goals[k][0] = us::expansion::ram::preset_goals_side0(rdram);
+            c.decided_goals[k][1] = us::expansion::ram::preset_goals_side1(rdram);
+            for (uint32_t i = 0; i < us::expansion::ram::match_event_list.count; i++) {
+                c.decided_events[k].push_back(us::expansion::ram::match_event_list(rdram, i, "test"));
+            }
+        }
+        c.closings++;
+        c.last_next_page = 0;
+    }
+    if (closing && c.closings <= 2) {
+        const auto k = static_cast<size_t>(c.closings - 1);
+        const uint8_t next = recomp::load_u8(rdram, closing_next_page);
+        const uint8_t state = recomp::load_u8(rdram, closing_state);
+        if (next != c.last_next_page && state != closing_fading_out) {
+            std::string text;
+            for (uint32_t i = 0; i < 64; i++) {
+                const uint8_t b = recomp::load_u8(rdram, caption_buffer + i);
+                if (b == 0xFF) {
+                    break;
+                }
+                text.push_back(static_cast<char>(b));
+            }
+            c.captions[k].push_back(text);
+        }
+        c.last_next_page = next;
+        if (state == closing_fading_out && c.closing_end_frame[k] < 0) {
+            c.closing_end_frame[k] = frame;
+        }
+        if (!c.random && state == closing_waits_for_a && frame - c.last_press_frame >= 8) {
+            c.press = whole_game_practice_run::a_button;
+            c.last_press_frame = frame;
+        }
+    }
+    c.in_closing = closing;
+    c.world_scene_last = g_run->match_world_scene;
+    c.closing_state_last = recomp::load_u8(rdram, closing_state);
     // After the first match: A on the week menu's text and on its first row (the activity) at every
     // menu, until the second match day.
-    if (c.plays_to_second_match && c.back_seen[back_steps - 1] >= 0 && c.matches_decided < 2 &&
+    if (c.plays_to_second_match && c.back_seen[back_steps - 1] >= 0 && c.matches_decided + c.closings < 2 &&
         (step_stands(rdram, xfn::wait_week_menu_script) || step_stands(rdram, xfn::func_8041AED0_ovl_519050)) &&
         frame - c.last_press_frame >= 8) {
         c.press = whole_game_practice_run::a_button;
@@ -572,6 +643,7 @@ void steer(uint8_t* rdram, int frame) {
         c.rating_after = half(0x466);
         c.counter_after = half(0x412);
         c.stage_after = half(0x448);
+        goals(c.goals_after);
     }
     if (c.recorded_seen[recorded_back_steps - 1] >= 0 && c.kind_after_menu < 0) {
         c.kind_after_menu = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
@@ -1103,7 +1175,10 @@ TEST_F(WholeGameCareer, CRightOnTheSlotScreenMakesARandomPlayerWhoseCareerStarts
 // The career played at random, for the soak (`scripts/soak --career N`): the title's career item
 // taken as above, then every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED)
 // among A (twice as likely), B, Start, the D-pad, C-right and none, on every screen the career shows, until the front end is
-// back at its title. The run must come back within its frame limit with no error and no fatal end,
+// back at its title. The presses answer the stage question and the match day's talk too, so a week
+// may come to the match day, whose match is played (the friendly's player takes the career side's
+// restarts) or decided in advance (the presses turn its pages, which must show each event once and
+// end). The run must come back within its frame limit with no error and no fatal end,
 // through the career's way in in order and out of the career. Without a seed the test is skipped;
 // its last line says how the run ended.
 TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToTheTitle) {
@@ -1152,11 +1227,109 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
         ended = "invariant";
         message = "back at the title with the career still active";
     }
-    std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=0 presses=%u%s%s\n",
-                static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), c.presses,
-                message.empty() ? "" : " message=", message.c_str());
+    // Each decided match's pages show its events, one page each, and end.
+    for (size_t k = 0; ended == "back-at-title" && k < static_cast<size_t>(std::min(c.closings, 2)); k++) {
+        const auto events = static_cast<size_t>(
+            std::find(c.decided_events[k].begin(), c.decided_events[k].end(), int16_t{-1}) - c.decided_events[k].begin());
+        if (c.captions[k].size() != events || c.closing_end_frame[k] < 0) {
+            ended = "invariant";
+            message = "decided match " + std::to_string(k + 1) + " showed " + std::to_string(c.captions[k].size()) +
+                      " pages of its " + std::to_string(events) + " events" +
+                      (c.closing_end_frame[k] < 0 ? " and never ended" : "");
+        }
+    }
+    std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=%d presses=%u played-matches=%d "
+                "decided-matches=%d%s%s\n",
+                static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), c.match_frames, c.presses,
+                c.played_matches, c.closings, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_EQ(ended, "back-at-title") << message << "\nscenes:" << scenes_text(run);
+}
+
+// The talk's second answer decides each match day's match in advance (match kind 1): the front
+// end hands the match world scene 20 with control set-up 4, which sets the match up without playing
+// it and starts the closing pages (scene 21). Each page shows one of the events the talk decided (a
+// scene snapshot and its caption, id - 45 of the caption table) until the list's end: the list holds
+// six events, four drawn from the first two event tables and two from the third, and its seventh
+// slot ends it; A turns each page, and after the last the match world goes back to the front end.
+// The first match day stands under the opening's flag, so its way back is the closing text and no
+// result is recorded; the weeks go on to the second match day, decided too, whose way back records
+// the decided score in the team records and the career by its rules: played 1, a win when side 0's
+// decided goals are more (a decided match never ends level), rated by the goal margin.
+TEST_F(WholeGameCareer, ATalksSecondAnswerDecidesTheMatchInAdvanceWhosePagesShowItsEventsAndTheCareerRecordsTheDecidedScore) {
+    namespace md = synthetic_image::career_match_day;
+    g_career = {};
+    g_career.answers_opening = true;
+    g_career.stage_question_answer = md::match_day_answer;
+    g_career.talk_answer = 1;
+    g_career.plays_to_second_match = true;
+    GameRun run;
+    run_career(run, second_match_watched, 5 * career_frame_limit);
+
+    const CareerRun& c = g_career;
+    const std::string seen = "closings " + std::to_string(c.closings) + ", pages " + std::to_string(c.captions[0].size()) +
+                             "+" + std::to_string(c.captions[1].size()) + ", pages ended at " +
+                             std::to_string(c.closing_end_frame[0]) + " " + std::to_string(c.closing_end_frame[1]) +
+                             ", last frame " + std::to_string(run.frame.load()) + " in scene " +
+                             std::to_string(c.world_scene_last) + " state " + std::to_string(c.closing_state_last) + "; to the match day:" +
+                             frames_text(c.match_day_seen, to_match_day_steps) + "; back:" +
+                             frames_text(c.back_seen, back_steps) + "; recorded:" +
+                             frames_text(c.recorded_seen, recorded_back_steps);
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; " << seen << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(c.match_frame, -1) << "a decided match is not played";
+    ASSERT_EQ(c.closings, 2) << seen << scenes_text(run);
+    for (size_t k = 0; k < 2; k++) {
+        SCOPED_TRACE("decided match " + std::to_string(k + 1));
+        EXPECT_EQ(c.mode_at_closing[k], md::career_match_mode);
+        EXPECT_EQ(c.setup_at_closing[k], md::decided_match_control_setup);
+        EXPECT_NE(c.decided_goals[k][0], c.decided_goals[k][1]) << "a decided match never ends level";
+        const std::vector<int16_t>& events = c.decided_events[k];
+        ASSERT_EQ(events.size(), us::expansion::ram::match_event_list.count);
+        size_t from_first_two = 0, from_third = 0;
+        for (size_t i = 0; i < 6; i++) {
+            const int16_t e = events[i];
+            ASSERT_GE(e, md::event_code(0, 0)) << "event " << i;
+            ASSERT_LE(e, md::event_code(2, md::other_events - 1)) << "event " << i;
+            (e < md::event_code(2, 0) ? from_first_two : from_third)++;
+        }
+        EXPECT_EQ(from_first_two, 4u);
+        EXPECT_EQ(from_third, 2u);
+        EXPECT_EQ(events[6], -1) << "the seventh slot ends the list";
+        // One page per event, each with its event's caption; the pages end after the last.
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < 6; i++) {
+            expected.emplace_back(md::event_captions[static_cast<size_t>(events[i] - md::first_event_code)]);
+        }
+        EXPECT_EQ(c.captions[k], expected);
+        EXPECT_GE(c.closing_end_frame[k], 0) << "the pages never ended";
+    }
+    // The first: back through the closing text (flag A), nothing recorded.
+    expect_in_order(c.back_seen, back_steps, "the way back from the first", seen, run);
+    expect_in_order(c.recorded_seen, recorded_back_steps, "the way back from the second", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_GT(c.back_seen[0], c.closing_end_frame[0]);
+    EXPECT_GT(c.recorded_seen[0], c.closing_end_frame[1]);
+    EXPECT_EQ(c.matches_at_menu, 0) << "a match under flag A is not recorded in the career";
+    // The second: the decided score in the team records and the career's result by it.
+    const uint16_t g0 = c.decided_goals[1][0], g1 = c.decided_goals[1][1];
+    EXPECT_EQ(c.goals_after[0], g0);
+    EXPECT_EQ(c.goals_after[1], g1);
+    const bool won = g0 > g1;
+    const int margin = won ? g0 - g1 : g1 - g0;
+    const int16_t rating = won ? (margin <= 1 ? 6 : margin == 2 ? 8 : margin == 3 ? 10 : 12)
+                               : (margin <= 1 ? 3 : margin == 2 ? 1 : 0);
+    EXPECT_EQ(c.stage_after, 1);
+    EXPECT_EQ(c.played_after, 1);
+    EXPECT_EQ(c.won_after, won ? 1 : 0);
+    EXPECT_EQ(c.last_result_after, won ? 1 : 2);
+    EXPECT_EQ(c.rating_after, rating) << g0 << ":" << g1;
+    EXPECT_EQ(c.counter_after, 0) << "the match-day counter after the result";
+    EXPECT_EQ(c.kind_after_menu, 4) << "the main screen entered as after a match";
+    EXPECT_GT(c.date_after_menu, 1013) << "the week after the match day";
+    EXPECT_GE(run.frame.load(), c.recorded_seen[recorded_back_steps - 1] + frames_at_week_menu) << "the run stopped early";
 }
 
 } // namespace

@@ -8,15 +8,23 @@
 // The match menu screen's help texts, the match day's introduction and result texts are returns
 // that end at once; its talk asks a question of two answers, whose first plays the match (all the
 // synthetic image's choice).
+#include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/sections.hpp"
 
 #include "synthetic_image/career_entry.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 
@@ -199,6 +207,133 @@ inline constexpr uint8_t gained_attributes[] = {3, 7, 0xFF};
 inline void put_gain_list(support::RomBuilder& rom) {
     rom.put(in_section(career_section, us::expansion::ram::gain_list),
             std::vector<uint8_t>(std::begin(gained_attributes), std::end(gained_attributes)));
+}
+
+// The decided match's scenes (the main segment's handler table): scene 20, which a career's match
+// decided in advance requests, sets the match up (without playing it) and the closing pages up;
+// scene 21 runs the closing pages, whose last page goes back to the front end (the synthetic
+// image's choice of the two handlers' scene numbers).
+inline constexpr uint8_t scene_decided_match = 20, scene_closing_pages = 21;
+inline void put_decided_match_scenes(support::RomBuilder& rom) {
+    namespace kfn = us::kernel::fn;
+    rom.put_u32(synthetic_image::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_decided_match),
+                kfn::run_scene_match_restart.addr.vram);
+    rom.put_u32(synthetic_image::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_closing_pages),
+                kfn::run_scene_transition.addr.vram);
+}
+
+// The decided match's control set-up (4, which the front end's hand-over stores for it): nobody
+// plays the match, so its rows are the computer-only set-up's (each side's one record bound with
+// the computer's assistance kept, no controller's column, neither side a human's).
+inline constexpr uint32_t decided_match_control_setup = 4;
+inline void put_decided_match_control_set_up(support::RomBuilder& rom) {
+    synthetic_image::prematch::put_computer_only_rows(rom, decided_match_control_setup);
+}
+
+// The decided match's events (section 62's data): table 1 names the career team's moments, table 2
+// the opponents', table 3 those of neither side; a code is the scene snapshot and caption of the
+// page that shows it, 45 to 71 (the captions' 27 ids). Codes 45 to 50, 51 to 56 and 57 to 69 in
+// order (the synthetic image's choice).
+inline constexpr uint32_t own_events = 6, their_events = 6, other_events = 13;
+inline constexpr int16_t first_event_code = 45, last_event_code = 71;
+inline constexpr int16_t event_code(uint32_t table, uint32_t i) {
+    return static_cast<int16_t>(first_event_code + (table == 0 ? 0 : table == 1 ? own_events : own_events + their_events) + i);
+}
+inline void put_event_tables(support::RomBuilder& rom) {
+    namespace xram = us::expansion::ram;
+    const uint32_t tables[3] = {xram::event_table_1.addr, xram::event_table_2.addr, xram::event_table_3.addr};
+    const uint32_t sizes[3] = {own_events, their_events, other_events};
+    for (uint32_t t = 0; t < 3; t++) {
+        for (uint32_t i = 0; i < sizes[t]; i++) {
+            const auto code = static_cast<uint16_t>(event_code(t, i));
+            rom.put(in_section(career_section, tables[t] + 2 * i), {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
+        }
+    }
+}
+
+// The closing pages' captions (section 23's tables, one per language, all four naming the same
+// texts): caption id - 45 names a text in the game's caption form (0, the text up to FF 11, then 8),
+// kept in the main segment's stretch below the palette bank table that no table of the game reaches
+// (past the palette blocks).
+inline constexpr std::array<std::string_view, 27> event_captions = {
+    "WE SCORE",        "OUR SHOT",        "OUR CORNER",      "OUR FREE KICK",   "OUR HEADER",      "OUR PENALTY",
+    "THEY SCORE",      "THEIR SHOT",      "THEIR CORNER",    "THEIR FREE KICK", "THEIR HEADER",    "THEIR PENALTY",
+    "KICK OFF",        "A FOUL",          "A CAUTION",       "OFFSIDE",         "A THROW IN",      "A GOAL KICK",
+    "A SAVE",          "THE POST",        "HALF TIME",       "A CHANGE",        "A LONG BALL",     "A TACKLE",
+    "THE CROWD",       "ADDED TIME",      "FULL TIME"};
+inline constexpr uint32_t closing_pages_section = 23;
+inline constexpr uint32_t caption_texts = 0x80078400, caption_text_stride = 24;
+static_assert(caption_texts + caption_text_stride * event_captions.size() <= us::gfx2d::ram::palette_bank_table);
+inline constexpr uint8_t caption_copy = 0, caption_end = 8;
+inline void put_closing_captions(support::RomBuilder& rom) {
+    namespace s23 = us::match::s23::ram;
+    const uint32_t tables[4] = {s23::caption_table_0.addr, s23::caption_table_1.addr, s23::caption_table_2.addr,
+                                s23::caption_table_3.addr};
+    for (uint32_t k = 0; k < event_captions.size(); k++) {
+        const uint32_t text = caption_texts + caption_text_stride * k;
+        std::vector<uint8_t> bytes(event_captions[k].size() + 4);
+        bytes[0] = caption_copy;
+        for (size_t i = 0; i < event_captions[k].size(); i++) {
+            bytes[1 + i] = static_cast<uint8_t>(event_captions[k][i]);
+        }
+        bytes[bytes.size() - 3] = 0xFF;
+        bytes[bytes.size() - 2] = 0x11;
+        bytes[bytes.size() - 1] = caption_end;
+        rom.put(synthetic_image::in_main(text), bytes);
+        for (const uint32_t table : tables) {
+            rom.put_u32(in_section(closing_pages_section, table + 4 * k), text);
+        }
+    }
+}
+
+// The closing pages' frame: six sprites, sprite i with entry i of descriptor list 11 (the blank
+// images) and palette code i of bank 5, the four middle ones blended white; the pages' two file
+// lists load nothing (the synthetic image's choice).
+inline constexpr uint32_t frame_image_list = 11, frame_sprites = 6;
+inline void put_closing_frame(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    rom.put_u32(synthetic_image::in_main(us::engine::ram::descriptor_list_table + 4 * frame_image_list),
+                synthetic_image::demo::blank_images);
+    const std::vector<uint8_t> by_sprite{0, 1, 2, 3, 4, 5};
+    static_assert(frame_sprites == 6);
+    rom.put(in_section(closing_pages_section, mram::frame_sprite_images), by_sprite);
+    rom.put(in_section(closing_pages_section, mram::frame_sprite_palettes), by_sprite);
+    rom.put(in_section(closing_pages_section, mram::frame_sprite_colours), std::vector<uint8_t>(3 * frame_sprites, 0xFF));
+    synthetic_image::front_end_menus::put_list_loading_nothing(rom, synthetic_image::in_main(mram::first_file_list));
+    synthetic_image::front_end_menus::put_list_loading_nothing(rom, synthetic_image::in_main(mram::second_file_list));
+}
+
+// The scene snapshot every page (and the decided match's set-up, index 0 by the main segment's
+// word) loads: one ROM file named by the match initialisation's table for every index up to the
+// last event code. The camera looks down on the centre spot from behind side 0's half; the ball
+// lies on the spot; the officials and the 27 figure records stand in rows across the centre, in
+// use; no scene figure (the synthetic image's choice).
+inline constexpr uint32_t snapshot_file = 511, snapshot_rom = 0xB70000, snapshot_bytes = 816;
+inline constexpr int16_t snapshot_eye[3] = {0, 150 * 32, -450 * 32};
+inline constexpr uint32_t snapshot_officials = 3, snapshot_figures = 27, pose_bytes = 24;
+inline std::vector<uint8_t> snapshot() {
+    std::vector<uint8_t> file(snapshot_bytes);
+    const auto half = [&](uint32_t at, int16_t v) {
+        file[at] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+        file[at + 1] = static_cast<uint8_t>(v);
+    };
+    for (uint32_t i = 0; i < 3; i++) {
+        half(2 * i, snapshot_eye[i]);
+    }
+    for (uint32_t j = 0; j < snapshot_officials + snapshot_figures; j++) {
+        const uint32_t pose = 20 + pose_bytes * j;
+        half(pose + 8, static_cast<int16_t>((static_cast<int32_t>(j % 10) - 5) * 20 * 32));
+        half(pose + 12, static_cast<int16_t>((static_cast<int32_t>(j / 10) - 1) * 40 * 32));
+        half(pose + 22, 1);
+    }
+    return file;
+}
+inline void put_scene_snapshots(support::RomBuilder& rom) {
+    synthetic_image::put_rom_file(rom, snapshot_file, snapshot_rom, snapshot());
+    for (int16_t index = 0; index <= last_event_code; index++) {
+        rom.put(in_section(us::match_initialisation_section, us::match::ram::scene_snapshot_files + 2 * static_cast<uint32_t>(index)),
+                {static_cast<uint8_t>(snapshot_file >> 8), static_cast<uint8_t>(snapshot_file)});
+    }
 }
 
 } // namespace synthetic_image::career_match_day

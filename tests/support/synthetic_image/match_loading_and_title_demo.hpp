@@ -403,14 +403,14 @@ inline void put_pick_lists(support::RomBuilder& rom) {
 // two records the first two marker colours and the other three no marker (255).
 inline constexpr uint32_t demo_control_setup = 8, control_list_bytes = 10, marked_records = 5;
 inline constexpr uint8_t computer_assisted = 0x80, panel_records[2] = {0, 4};
-inline void put_demo_control_set_up(support::RomBuilder& rom) {
+inline void put_computer_control_lists(support::RomBuilder& rom, uint32_t setup) {
     for (uint32_t side = 0; side < 2; side++) {
-        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + control_list_bytes * demo_control_setup;
+        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + control_list_bytes * setup;
         rom.put(in_main(list), {0, static_cast<uint8_t>(computer_assisted | panel_records[side]), 0xFF, 0xFF});
     }
-    rom.put(in_main(us::gfx2d::ram::marker_colour_bytes + marked_records * demo_control_setup),
-            {0, 0xFF, 0xFF, 0xFF, 1});
+    rom.put(in_main(us::gfx2d::ram::marker_colour_bytes + marked_records * setup), {0, 0xFF, 0xFF, 0xFF, 1});
 }
+inline void put_demo_control_set_up(support::RomBuilder& rom) { put_computer_control_lists(rom, demo_control_setup); }
 
 // The players' face textures: the six face groups' files, named in the match initialisation's
 // data, are one file of blank faces, 768 bytes each, as many as the group with the most (the 23

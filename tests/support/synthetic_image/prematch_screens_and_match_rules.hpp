@@ -590,23 +590,24 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // the match start's human-side bytes is 1 for both sides (0 gives a side the human side's flags),
 // and its option masks keep both sides' options as set-up 0's do (the image's choices).
 inline constexpr uint32_t computer_only_control_setup = 8;
-inline void put_computer_only_control_set_up(support::RomBuilder& rom) {
+inline void put_computer_only_rows(support::RomBuilder& rom, uint32_t setup) {
     namespace mram = us::match::ram;
-    static_assert(computer_only_control_setup == synthetic_image::demo::demo_control_setup);
-    synthetic_image::demo::put_demo_control_set_up(rom);
+    synthetic_image::demo::put_computer_control_lists(rom, setup);
     for (uint32_t controller = 0; controller < mram::controller_assignment.count / mram::controller_configurations;
          controller++) {
-        rom.put(synthetic_image::in_main(mram::controller_assignment.addr +
-                                         mram::controller_configurations * controller + computer_only_control_setup),
+        rom.put(synthetic_image::in_main(mram::controller_assignment.addr + mram::controller_configurations * controller +
+                                         setup),
                 {0xFF});
     }
+    rom.put(synthetic_image::in_section(us::match_initialisation_section, mram::human_side_rows + 2 * setup), {1, 1});
     rom.put(synthetic_image::in_section(us::match_initialisation_section,
-                                        mram::human_side_rows + 2 * computer_only_control_setup),
-            {1, 1});
-    rom.put(synthetic_image::in_section(us::match_initialisation_section,
-                                        mram::team_control_option_masks.addr + 2 * computer_only_control_setup),
+                                        mram::team_control_option_masks.addr + 2 * setup),
             {friendly_option_masks[0], friendly_option_masks[1]});
-    put_computer_sides(rom, computer_only_control_setup, {1, 1});
+    put_computer_sides(rom, setup, {1, 1});
+}
+inline void put_computer_only_control_set_up(support::RomBuilder& rom) {
+    static_assert(computer_only_control_setup == synthetic_image::demo::demo_control_setup);
+    put_computer_only_rows(rom, computer_only_control_setup);
 }
 
 // The score display's step table (the match logic section's data), which a friendly's stoppages
