@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,7 @@ constexpr int frames_back_at_title = 30;
 
 enum class Screen { title, eight_item_menu, path_menu, edit_player, sound_option, variant_menu, settings, second_path_menu, message_prompt,
                     code_grid, team_table, save_screen, player_pick, password_entry, attribute_editor, body_editor, leave_prompt,
-                    other };
+                    side_screen, ability_screen, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -74,13 +75,16 @@ Screen screen_of(uint8_t* rdram) {
            : step == us::screens::s29::fn::password_entry_frame.addr.vram ? Screen::password_entry
            : step == us::screens::s28::fn::attribute_editor_frame.addr.vram ? Screen::attribute_editor
            : step == us::screens::s28::fn::body_editor_frame.addr.vram ? Screen::body_editor
+           : step == us::screens::s30::fn::side_screen_frame.addr.vram ? Screen::side_screen
+           : step == us::screens::s30::fn::ability_screen_frame.addr.vram ? Screen::ability_screen
                                                            : Screen::other;
 }
 
 // How a press of the script on the password entry screen is chosen from the screen's state: as
 // given, the moves and presses that type the units given at the typing position onward (one
-// press each, until the typed units are those), or the moves to the accept button and A there.
-enum class Typing { none, units, accept };
+// press each, until the typed units are those), or the moves to the accept button and A there;
+// on the ability screen, the moves up to a button and the press given there.
+enum class Typing { none, units, accept, ability_button };
 
 // One press of the script: on the title, the moves to the sixth item and A there; on a menu, the
 // press given (or chosen as its typing says).
@@ -185,6 +189,13 @@ struct MenuRun {
     std::vector<int> body_cursor_on_entry;
     std::vector<std::array<float, 3>> measures_on_body, measures_leaving_body, measures_at_body_press;
     std::vector<std::vector<uint8_t>> player_leaving_body;
+    // On the preferred-side screen's first frame: its choice and the player being made; on the
+    // first frame after it: the choice. On the ability screen's first frame: the candidate
+    // slots, their count, the pick limit and the player being made; on the first frame after
+    // it: the player being made.
+    std::vector<uint8_t> side_choice_on_entry, side_choice_leaving;
+    std::vector<std::vector<uint8_t>> player_on_side, ability_slots_on_entry, player_on_abilities, player_leaving_abilities;
+    std::vector<uint8_t> ability_count_on_entry, ability_limit_on_entry;
 };
 MenuRun g_menu;
 
@@ -224,6 +235,10 @@ int r_settings_cursor(uint8_t* rdram) { return s27::ram::settings_item_cursor(rd
 std::optional<uint16_t> password_press(uint8_t* rdram, const Press& p) {
     namespace s29r = us::screens::s29::ram;
     constexpr uint32_t columns = 14;
+    if (p.typing == Typing::ability_button) {
+        constexpr uint32_t first_button = 10;
+        return us::screens::s30::ram::ability_cursor(rdram) >= first_button ? std::nullopt : std::optional<uint16_t>{wp::d_up};
+    }
     const uint32_t focus = s29r::password_focus(rdram), pos = s29r::password_pos(rdram), cell = s29r::password_grid_cell(rdram);
     if (p.typing == Typing::accept) {
         if (focus == 1) {
@@ -382,6 +397,23 @@ void steer(uint8_t* rdram, int frame) {
             m.measures_leaving_body.push_back(measures());
             m.player_leaving_body.push_back(bytes_at(rdram, player_made, us::player_data::size));
         }
+        namespace s30r = us::screens::s30::ram;
+        if (screen == Screen::side_screen) {
+            m.side_choice_on_entry.push_back(s30r::side_choice(rdram));
+            m.player_on_side.push_back(bytes_at(rdram, player_made, us::player_data::size));
+        }
+        if (m.last_screen == Screen::side_screen) {
+            m.side_choice_leaving.push_back(s30r::side_choice(rdram));
+        }
+        if (screen == Screen::ability_screen) {
+            m.ability_slots_on_entry.push_back(bytes_at(rdram, s30r::ability_slot_codes.addr, s30r::ability_slot_codes.count));
+            m.ability_count_on_entry.push_back(s30r::ability_slot_count(rdram));
+            m.ability_limit_on_entry.push_back(s30r::ability_pick_limit(rdram));
+            m.player_on_abilities.push_back(bytes_at(rdram, player_made, us::player_data::size));
+        }
+        if (m.last_screen == Screen::ability_screen) {
+            m.player_leaving_abilities.push_back(bytes_at(rdram, player_made, us::player_data::size));
+        }
         if (screen == Screen::password_entry) {
             m.mode_on_password.push_back(us::kernel::ram::match_mode(rdram));
             m.layer_flags_on_password.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
@@ -473,6 +505,9 @@ void steer(uint8_t* rdram, int frame) {
                            : screen == Screen::attribute_editor
                                ? 100 * us::screens::s28::ram::attribute_editor_state(rdram) + us::screens::s28::ram::attribute_row(rdram)
                            : screen == Screen::body_editor ? us::screens::s28::ram::body_cursor(rdram).get()
+                           : screen == Screen::side_screen ? us::screens::s30::ram::side_choice(rdram).get()
+                           : screen == Screen::ability_screen
+                               ? 100 * us::screens::s30::ram::ability_prompt_state(rdram) + us::screens::s30::ram::ability_cursor(rdram)
                                                             : s27::ram::menu8_cursor(rdram);
         m.seen.push_back({cursor, frame});
         m.press = script[m.next].buttons;
@@ -514,6 +549,141 @@ std::string cursors_text(const MenuRun& m) {
         text += " " + std::to_string(s.cursor) + "@" + std::to_string(s.frame);
     }
     return text;
+}
+
+// Section 30's two screens between the body editor and the register screen: A takes the side
+// choice shown; on the ability screen down from the confirm button takes the first slot, A picks
+// it, up goes back to a button, A opens the confirm prompt, left lights its yes and A stores the
+// pick. The cursors they see: the side choice (any), then the confirm button (11), slot 0, and
+// whichever button up and the prompt land on.
+std::vector<Press> side_and_abilities() {
+    return {{Screen::side_screen, wp::a_button},
+            {Screen::ability_screen, wp::d_down}, {Screen::ability_screen, wp::a_button},
+            {Screen::ability_screen, wp::a_button, Typing::ability_button}, {Screen::ability_screen, wp::d_left},
+            {Screen::ability_screen, wp::a_button}};
+}
+std::vector<int> side_and_ability_cursors() { return {-1, 11, 0, -1, -1, -1}; }
+std::vector<Press> then_presses(std::vector<Press> first, const std::vector<Press>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+// After the body editor's confirm: section 30's screens, then the register screen left without
+// storing (A slides the panels back, right answers no, A asks and A leaves) for the eight-item
+// menu, whose last item leads through its prompt to the title.
+std::vector<Press> on_to_leave_unstored(const std::vector<Press>& to_body) {
+    return then_presses(then_presses(to_body, side_and_abilities()),
+                        {{Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
+                         {Screen::edit_player, wp::a_button},
+                         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+                         {Screen::leave_prompt, wp::a_button}});
+}
+template <typename T>
+std::vector<T> spliced(std::vector<T> first, size_t at, const std::vector<T>& more) {
+    first.insert(first.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+    return first;
+}
+
+// The bytes section 30's screens write into the player being made: the ability word, the role
+// sub-bits, the random bytes +0x0E to +0x10 and +0x15 to +0x17, and the side byte +0x2A.
+constexpr uint32_t section30_bytes[] = {0x00, 0x01, 0x02, 0x03, 0x08, 0x09, 0x0E, 0x0F, 0x10, 0x15, 0x16, 0x17, 0x2A};
+
+// An ability code's bit in the ability word.
+uint32_t ability_bit(uint32_t code) {
+    constexpr uint32_t bits[23] = {0x000001, 0x000002, 0x000004, 0x001000, 0x000100, 0x000800, 0x000008, 0x000010,
+                                   0x000040, 0x000020, 0x000080, 0x000400, 0x000200, 0x002000, 0x004000, 0x008000,
+                                   0x020000, 0x040000, 0x080000, 0x100000, 0x010000, 0x200000, 0x400000};
+    return code < 23 ? bits[code] : 0;
+}
+// Whether a player's attributes make one of the image's offered codes available.
+bool offered_code_available(uint32_t code, const std::vector<uint8_t>& player) {
+    const auto a = [&](uint32_t n) { return player[0x20 + n]; };
+    switch (code) {
+    case 3:
+    case 11:
+    case 13:
+        return a(8) >= 86;
+    case 16:
+        return true;
+    case 18:
+        return a(0) >= 86;
+    default:
+        return false;
+    }
+}
+uint32_t be32_at(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+// The visit's preferred-side and ability screens, their first visits in the editor, with the
+// editor's variant (the group's path: 0 rolls afresh, 1 keeps the player's values). The side
+// screen opens on choice 0 (variant 0) or the choice of the player's side byte (variant 1: 1
+// below 34, 2 from 34 to 65, 0 from 66), and A stores a value of that choice's range (67-99,
+// 0-33, 34-66). The ability screen's candidates are, in code order, the codes the player holds
+// (variant 1) and the image's offered codes his attributes make available; its limit the base
+// limit 2, no more than the candidates, at least the held count (variant 1). The first slot's pick
+// stored gives the ability word its bit only (no level for codes other than 0 and 5), the role
+// sub-bits by the role's bits 2, 4 and 8, the random bytes in their ranges, and nothing else.
+void expect_side_and_abilities(size_t visit, uint32_t variant) {
+    const MenuRun& m = g_menu;
+    ASSERT_GT(m.player_on_side.size(), visit);
+    ASSERT_GT(m.player_leaving_abilities.size(), visit);
+    const std::vector<uint8_t>& before = m.player_on_side[visit];
+    const uint8_t held_side = before[0x2A];
+    const uint8_t choice = variant == 0 ? 0 : held_side < 34 ? 1 : held_side < 66 ? 2 : 0;
+    EXPECT_EQ(m.side_choice_on_entry[visit], choice);
+    EXPECT_EQ(m.side_choice_leaving[visit], choice);
+    const std::vector<uint8_t>& sided = m.player_on_abilities[visit];
+    const uint8_t side = sided[0x2A];
+    const std::pair<int, int> range = choice == 0 ? std::pair{67, 99} : choice == 1 ? std::pair{0, 33} : std::pair{34, 66};
+    EXPECT_GE(side, range.first) << "the side value of choice " << int{choice};
+    EXPECT_LE(side, range.second) << "the side value of choice " << int{choice};
+
+    const uint32_t held = be32_at(sided, 0);
+    std::vector<uint8_t> slots;
+    for (uint32_t code = 0; code < 23; code++) {
+        if (variant == 1 && (held & ability_bit(code)) != 0) {
+            slots.push_back(static_cast<uint8_t>(code));
+        } else if (synthetic_image::player_creation::offered(code) && offered_code_available(code, sided)) {
+            slots.push_back(static_cast<uint8_t>(code));
+        }
+    }
+    ASSERT_LE(slots.size(), 10u);
+    const uint32_t n = static_cast<uint32_t>(slots.size());
+    uint32_t limit = std::min(2u, n);
+    const uint32_t held_count = static_cast<uint32_t>(std::popcount(held & 0x7FFFFFu));
+    if (variant == 1 && held_count > limit) {
+        limit = held_count;
+    }
+    std::vector<uint8_t> shown_slots = slots;
+    shown_slots.resize(10, 23);
+    EXPECT_EQ(m.ability_slots_on_entry[visit], shown_slots);
+    EXPECT_EQ(m.ability_count_on_entry[visit], limit == 0 ? 0 : n);
+    EXPECT_EQ(m.ability_limit_on_entry[visit], limit);
+    ASSERT_GE(n, 1u) << "code 16 is every player's";
+
+    const std::vector<uint8_t>& after = m.player_leaving_abilities[visit];
+    const uint32_t word = be32_at(after, 0);
+    EXPECT_EQ(word & 0x7FFFFFu, ability_bit(slots[0])) << "the ability word holds the first slot's pick";
+    if (slots[0] != 0 && slots[0] != 5) {
+        EXPECT_EQ(word >> 23, 0u) << "level bits for a code without levels";
+    }
+    const uint8_t role = after[0x33];
+    const uint16_t sub_bits = static_cast<uint16_t>(((role & 2) ? 0x000F : 0) | ((role & 4) ? 0x0070 : 0) | ((role & 8) ? 0x0380 : 0));
+    EXPECT_EQ(after[0x08] << 8 | after[0x09], sub_bits);
+    EXPECT_GE(after[0x0E] >> 4, 8);
+    EXPECT_GE(after[0x0E] & 15, (role & 2) ? 8 : 6);
+    EXPECT_EQ(after[0x10], 0);
+    EXPECT_GE(after[0x15] >> 4, 8);
+    const uint8_t a0 = after[0x20];
+    const int low2_from = role == 1 ? 0 : role == 2 ? 6 : 8;
+    const int low2_span = role == 1 ? 0 : role == 2 ? (a0 > 35 ? (a0 - 36) / 8 : 0) : (a0 > 36 ? (a0 - 37) / 7 : 0);
+    EXPECT_GE(after[0x15] & 15, low2_from);
+    EXPECT_LE(after[0x15] & 15, low2_from + std::max(low2_span - 1, 0));
+    std::vector<uint8_t> kept_before = before, kept_after = after;
+    for (const uint32_t at : section30_bytes) {
+        kept_before[at] = kept_after[at] = 0;
+    }
+    EXPECT_EQ(kept_after, kept_before) << "section 30's screens changed more of the player than their bytes";
 }
 
 class WholeGameEightItemMenu : public WholeGameRun {
@@ -792,7 +962,7 @@ protected:
     // The presses that make the player of the row below and store him to the first slot and the
     // pak, until the title stands again, and the cursors they see.
     static std::vector<Press> make_and_store_a_player() {
-        return {{Screen::title},
+        const std::vector<Press> presses = {{Screen::title},
                 {Screen::eight_item_menu, wp::a_button},
                 {Screen::path_menu, wp::a_button},
                 {Screen::code_grid, b_button},
@@ -808,17 +978,19 @@ protected:
                 {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
                 {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
                 {Screen::attribute_editor, wp::a_button},
-                {Screen::body_editor, d_right}, {Screen::body_editor, wp::a_button},
-                {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
-                {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
-                {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
-                {Screen::title}};
+                {Screen::body_editor, d_right}, {Screen::body_editor, wp::a_button}};
+        return then(then(presses, side_and_abilities()),
+                    {{Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                     {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                     {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
+                     {Screen::title}});
     }
     static std::vector<int> make_and_store_cursors() {
-        return {-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45,
-                412, 512, 412, 12, 0, 100, 100, 0, 12, 312, 212,
-                0, 0,
-                0, 0, 1, 2, 2, 6, 0, 2, -1};
+        return then<int>(then<int>({-1, 0, 0, 0, 0, 0, 2, 4, 32, 4, 5, 32, 40, 41, 45,
+                          412, 512, 412, 12, 0, 100, 100, 0, 12, 312, 212,
+                          0, 0},
+                         side_and_ability_cursors()),
+                    {0, 0, 1, 2, 2, 6, 0, 2, -1});
     }
     template <typename T>
     static std::vector<T> then(std::vector<T> first, const std::vector<T>& more) {
@@ -974,7 +1146,10 @@ void expect_new_players_editors() {
     EXPECT_EQ(measured[0x2D], 76);
     EXPECT_EQ(measured[0x2E], 33);
     EXPECT_EQ(measured[0x13] & 7, 0);
-    const std::vector<uint8_t>& made = m.player_made_leaving_edit[0];
+    // Between them and the register screen the side and ability screens.
+    expect_side_and_abilities(0, 0);
+    std::vector<uint8_t> made = m.player_made_leaving_edit[0];
+    made[0x2A] = measured[0x2A]; // the side screen's byte
     EXPECT_EQ(std::vector<uint8_t>(made.begin() + 0x20, made.begin() + 0x2F),
               std::vector<uint8_t>(measured.begin() + 0x20, measured.begin() + 0x2F))
         << "the register screen does not hold the edited attributes and measures";
@@ -1094,7 +1269,7 @@ TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFrom
 // storing (exit 1) for the eight-item menu: no pak write asked, the first slot still empty; the
 // menu's last item then leads through its prompt to the title.
 TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedDatabasePlayerWhoseCodeLimitsTheGrid) {
-    const std::vector<Press> script = {
+    const std::vector<Press> to_body = {
         {Screen::title},
         {Screen::eight_item_menu, wp::a_button},
         {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::a_button},
@@ -1110,16 +1285,14 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
         {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
         {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
         {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
-        {Screen::body_editor, wp::a_button},
-        {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
-        {Screen::edit_player, wp::a_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
-        {Screen::leave_prompt, wp::a_button}};
+        {Screen::body_editor, wp::a_button}};
+    const std::vector<Press> script = on_to_leave_unstored(to_body);
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1,
-                        412, 12, 0, 100, 100, 0, 12, 14, 314, 214, 14, 12, 312, 212,
-                        0, 0, 0, 0, 4, 0, 7, -1});
+    expect_played(run, spliced<int>({-1, 0, 0, 1, 0, 32, 0, 1, 0, 1, -1, 1, -1,
+                                     412, 12, 0, 100, 100, 0, 12, 14, 314, 214, 14, 12, 312, 212,
+                                     0, 0, 0, 0, 4, 0, 7, -1},
+                                    28, side_and_ability_cursors()));
     if (HasFatalFailure()) {
         return;
     }
@@ -1177,6 +1350,10 @@ TEST_F(WholeGameEightItemMenu, ThePathMenusSecondItemMakesAPlayerFromAPickedData
     ASSERT_EQ(picked[0x2D], 0);
     ASSERT_EQ(picked[0x2E], 0);
     shown[0x2D] = 50;
+    expect_side_and_abilities(0, 1);
+    for (const uint32_t at : section30_bytes) {
+        shown[at] = m.player_leaving_abilities[0][at];
+    }
     EXPECT_EQ(m.player_made_leaving_edit[0], shown) << "the register screen changed more of the picked player than its Part says";
     EXPECT_EQ(m.pak_pending_leaving_edit[0], 0) << "a leave without storing asked for the pak write";
     EXPECT_EQ(m.slot0_marker_leaving_edit[0], 0xFF) << "a leave without storing filled the first slot";
@@ -1352,7 +1529,7 @@ TEST_F(WholeGameEightItemMenuWithPak, ThePathMenusThirdItemTakesAPlayerFromHisPa
 // build of 79 kg at 200 cm, (79 - 70) x 50 / (84 - 70) cut to 32, and goes on to the register
 // screen, left without storing.
 TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReachTheRegisterScreen) {
-    const std::vector<Press> script = {
+    const std::vector<Press> to_body = {
         {Screen::title},
         {Screen::eight_item_menu, wp::a_button},
         {Screen::path_menu, wp::a_button},
@@ -1370,17 +1547,15 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
         {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
         {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
         {Screen::body_editor, wp::d_down}, {Screen::body_editor, l_button},
-        {Screen::body_editor, wp::a_button},
-        {Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right}, {Screen::edit_player, wp::a_button},
-        {Screen::edit_player, wp::a_button},
-        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
-        {Screen::leave_prompt, wp::a_button}};
+        {Screen::body_editor, wp::a_button}};
+    const std::vector<Press> script = on_to_leave_unstored(to_body);
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 0, 0, 1, 2, -1,
-                        412, 12, 0, 0, 100, 100, 100, 100, 100, 0, 12, 312, 212,
-                        0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                        0, 0, 0, 4, 0, 7, -1});
+    expect_played(run, spliced<int>({-1, 0, 0, 0, 1, 2, -1,
+                                     412, 12, 0, 0, 100, 100, 100, 100, 100, 0, 12, 312, 212,
+                                     0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                                     0, 0, 0, 4, 0, 7, -1},
+                                    35, side_and_ability_cursors()));
     if (HasFatalFailure()) {
         return;
     }
@@ -1418,6 +1593,7 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
     ASSERT_EQ(m.player_made_leaving_edit.size(), 1u);
     const std::vector<uint8_t>& shown = m.player_made_leaving_edit[0];
     EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 0x2D, shown.begin() + 0x2F), (std::vector<uint8_t>{100, 32}));
+    expect_side_and_abilities(0, 0);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 // (exit 2 or 3) to the path menu again. The team table's confirm (exit 0) goes to the go-to that
 // enters section 28's attribute editor (route table 0x803F122C) and its back (exit 1) to the code
 // grid; the attribute editor's OK goes on to section 28's body editor (route table 0x803F1218),
-// whose confirm enters section 29's edit-team player screen in register mode (route table
-// 0x803F1238). The register screen's exit after a stored player (0) restarts
+// whose confirm enters section 30's preferred-side screen (route table 0x803F1224), whose confirm
+// enters section 30's ability screen (route table 0x803F1234; the side screen's cancel goes back
+// to the body editor), whose stored picks enter section 29's edit-team player screen in register
+// mode (route table 0x803F1238). The register screen's exit after a stored player (0) restarts
 // the front end, whose save path writes the changed items to the controller pak; its two other
 // exits (a yes/no leave without storing) go back to the eight-item menu. The path menu's second
 // item (path 1) enters section 29's player pick screen, whose pick goes on to the code grid, and
@@ -34,11 +36,14 @@ using synthetic_image::in_section;
 using synthetic_image::eight_item_menu::library_section;
 using synthetic_image::eight_item_menu::menu_section;
 using synthetic_image::eight_item_menu::edit_player_section;
+inline constexpr uint32_t editor_section = 30;
 using synthetic_image::eight_item_menu::enter_code_grid;
 inline constexpr uint32_t code_grid_routes = 0x803F11F8, code_grid_exits = 4;
 inline constexpr uint32_t enter_team_table = 0x803B2B08, team_table_routes = 0x803F1210, team_table_exits = 2;
 inline constexpr uint32_t enter_attribute_editor = 0x803B2BB0, attribute_routes = 0x803F122C;
 inline constexpr uint32_t enter_body_editor = 0x803B2B40, body_routes = 0x803F1218, body_exits = 3;
+inline constexpr uint32_t enter_side_screen = 0x803B2B78, side_routes = 0x803F1224;
+inline constexpr uint32_t enter_ability_screen = 0x803B2BE8, ability_routes = 0x803F1234;
 inline constexpr uint32_t enter_register = 0x803B2C20, register_routes = 0x803F1238, register_exits = 3, stored_exit = 0;
 // The player pick screen's (path 1) and the password entry screen's (path 2) route tables: each
 // leaves with exit 0 once a player is taken (picked, or decoded from a valid password) and 1 on
@@ -49,8 +54,9 @@ inline constexpr uint32_t player_pick_routes = 0x803F11E8, password_routes = 0x8
 // The code grid's routes: confirm (0, 1) to the team table, back (2, 3) to the path menu. The
 // team table's: confirm (0) to section 28's attribute editor, back (1) to the code grid. The
 // attribute editor's: OK (0) to section 28's body editor, the opening prompt's leave (1) back to
-// the team table. The body editor's: confirm (0) to the register screen, back (1 on path 0, 2 on
-// path 1) to the attribute editor. The register screen's: stored (0) to the front end's restart,
+// the team table. The body editor's: confirm (0) to the preferred-side screen, back (1 on path 0,
+// 2 on path 1) to the attribute editor. The side screen's: confirm (0) to the ability screen,
+// cancel (1) back to the body editor. The ability screen's: stored (0) to the register screen. The register screen's: stored (0) to the front end's restart,
 // the others to the eight-item menu.
 inline void put_routes(support::RomBuilder& rom) {
     for (uint32_t exit = 0; exit < code_grid_exits; exit++) {
@@ -62,8 +68,11 @@ inline void put_routes(support::RomBuilder& rom) {
     rom.put_u32(in_section(library_section, attribute_routes + 4 * 0), enter_body_editor);
     rom.put_u32(in_section(library_section, attribute_routes + 4 * 1), enter_team_table);
     for (uint32_t exit = 0; exit < body_exits; exit++) {
-        rom.put_u32(in_section(library_section, body_routes + 4 * exit), exit == 0 ? enter_register : enter_attribute_editor);
+        rom.put_u32(in_section(library_section, body_routes + 4 * exit), exit == 0 ? enter_side_screen : enter_attribute_editor);
     }
+    rom.put_u32(in_section(library_section, side_routes + 4 * 0), enter_ability_screen);
+    rom.put_u32(in_section(library_section, side_routes + 4 * 1), enter_body_editor);
+    rom.put_u32(in_section(library_section, ability_routes), enter_register);
     for (uint32_t exit = 0; exit < register_exits; exit++) {
         rom.put_u32(in_section(library_section, register_routes + 4 * exit),
                     exit == stored_exit ? us::frontend::fn::restart_front_end.addr.vram : eight_item_menu::enter_eight_item_menu);
@@ -191,6 +200,69 @@ inline void put_editor_screens(support::RomBuilder& rom) {
     for (const uint32_t graphic : {s28::ram::attribute_sprite_graphic, s28::ram::body_sprite_graphic}) {
         rom.put(in_section(eight_item_menu::option_menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     }
+}
+
+// Section 30's two screens. The preferred-side screen's handlers by the fifteen codes: A
+// confirms, B cancels, left and right take the previous and the next choice, the rest does
+// nothing. The ability screen's: A picks (or answers), B takes the last pick back (or closes the
+// prompt), the D-pad moves the cursor, the rest does nothing. Both sprite trees end their task at
+// once (no choice, label, slot, count or model sprite: the synthetic image's choice, the one the
+// screens' own tests use).
+inline void put_side_and_ability_screens(support::RomBuilder& rom) {
+    namespace s30 = us::screens::s30;
+    static const us::routine_id* const side[] = {
+        &s30::fn::side_screen_confirm,   &s30::fn::side_screen_cancel,    &s30::fn::side_no_effect_a,
+        &s30::fn::side_no_effect_b,      &s30::fn::side_choice_previous,  &s30::fn::side_choice_next,
+        &s30::fn::side_no_effect_c,      &s30::fn::side_no_effect_d,      &s30::fn::side_no_effect_e,
+        &s30::fn::side_no_effect_a,      &s30::fn::side_no_effect_b,      &s30::fn::side_no_effect_c,
+        &s30::fn::side_no_effect_d,      &s30::fn::side_no_effect_e,      &s30::fn::side_no_effect_a};
+    static const us::routine_id* const ability[] = {
+        &s30::fn::ability_screen_confirm, &s30::fn::ability_screen_back,  &s30::fn::ability_cursor_up,
+        &s30::fn::ability_cursor_down,    &s30::fn::ability_cursor_left,  &s30::fn::ability_cursor_right,
+        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c,
+        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c,
+        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c};
+    static_assert(std::size(side) == s30::ram::side_handlers.count);
+    static_assert(std::size(ability) == s30::ram::ability_handlers.count);
+    eight_item_menu::put_handler_table(rom, editor_section, s30::ram::side_handlers.addr, side);
+    eight_item_menu::put_handler_table(rom, editor_section, s30::ram::ability_handlers.addr, ability);
+    for (const uint32_t tree : {s30::ram::side_sprite_tree, s30::ram::ability_sprite_tree}) {
+        rom.put(in_section(editor_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+}
+
+// The ability screen's data. Every role's chance table gives the codes offered_abilities a sure
+// chance and the others none, so a player's candidates are the offered codes his attributes make
+// available, in code order (never more than ten). The base pick limit's thresholds are -128 for
+// the first two and 127 for the rest, so the base limit is 2 (6 only for a bell roll of 227 or
+// more). The level tables of codes 0 and 5: level i at entry i (the ninth of code 0 level 7),
+// the two threshold rows of code 0 falling percentages, each ended by 100 so that no roll passes the
+// eighth level. The synthetic image's choice.
+inline constexpr uint8_t offered_abilities[] = {3, 11, 13, 16, 18};
+inline constexpr bool offered(uint32_t code) {
+    for (const uint8_t c : offered_abilities) {
+        if (c == code) {
+            return true;
+        }
+    }
+    return false;
+}
+inline void put_ability_tables(support::RomBuilder& rom) {
+    namespace s30r = us::screens::s30::ram;
+    std::vector<uint8_t> chances(s30r::chance_role_8.count, 0);
+    for (uint32_t code = 0; code < chances.size(); code++) {
+        chances[code] = offered(code) ? 100 : 0;
+    }
+    for (const uint32_t table : {s30r::chance_role_8.addr, s30r::chance_role_4.addr, s30r::chance_role_2.addr, s30r::chance_role_1.addr}) {
+        rom.put(in_section(editor_section, table), chances);
+    }
+    rom.put(in_section(editor_section, s30r::pick_limit_thresholds.addr), {0x80, 0x80, 127, 127, 127, 127, 127});
+    for (uint32_t i = 0; i < 8; i++) {
+        rom.put_u32(in_section(editor_section, s30r::level_bits_a.addr + 4 * i), i << 23);
+        rom.put_u32(in_section(editor_section, s30r::level_bits_b.addr + 4 * i), i << 26);
+    }
+    rom.put(in_section(editor_section, s30r::level_thresholds_a.addr),
+            {60, 30, 15, 8, 4, 2, 1, 100, 80, 50, 30, 15, 8, 4, 2, 100});
 }
 
 // The ranges a new player's attributes are rolled in, by the role code's four bits (a forward's,
