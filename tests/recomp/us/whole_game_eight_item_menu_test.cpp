@@ -196,6 +196,12 @@ struct MenuRun {
     std::vector<uint8_t> side_choice_on_entry, side_choice_leaving;
     std::vector<std::vector<uint8_t>> player_on_side, ability_slots_on_entry, player_on_abilities, player_leaving_abilities;
     std::vector<uint8_t> ability_count_on_entry, ability_limit_on_entry;
+    // At each of the script's presses on the ability screen (at the press that ends a moving
+    // one): the prompt state, the cursor and the picks made.
+    struct AbilityPress {
+        int prompt, cursor, picks;
+    };
+    std::vector<AbilityPress> ability_at_press;
 };
 MenuRun g_menu;
 
@@ -522,6 +528,10 @@ void steer(uint8_t* rdram, int frame) {
             namespace s28r = us::screens::s28::ram;
             m.measures_at_body_press.push_back({s28r::body_measures(rdram, 0, "measures"), s28r::body_measures(rdram, 1, "measures"),
                                                 s28r::body_measures(rdram, 2, "measures")});
+        }
+        if (screen == Screen::ability_screen) {
+            namespace s30r = us::screens::s30::ram;
+            m.ability_at_press.push_back({s30r::ability_prompt_state(rdram), s30r::ability_cursor(rdram), s30r::ability_pick_count(rdram)});
         }
         if (screen == Screen::password_entry) {
             m.typed_at_password_press.push_back(bytes_at(rdram, us::screens::s29::ram::password_chars.addr, us::screens::s29::ram::password_length));
@@ -1594,6 +1604,77 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
     const std::vector<uint8_t>& shown = m.player_made_leaving_edit[0];
     EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 0x2D, shown.begin() + 0x2F), (std::vector<uint8_t>{100, 32}));
     expect_side_and_abilities(0, 0);
+}
+
+// Section 30's screens moved about (path 0, code 2). The side screen opens on choice 0: right
+// gives 1, left 0 and left again 2 (round the three); B cancels (exit 1) back to the body
+// editor, writing nothing, and the body editor's A brings the side screen back on choice 2, kept
+// from the visit before, whose A stores a value of 34 to 66. On the ability screen down takes
+// slot 0 and A picks it; B takes the pick back; up to a button, down into the grid and A pick a
+// slot again; up to a button and right take the clear button, whose prompt (A, left for yes, A)
+// empties the picks and stays on it; left takes the confirm button, whose prompt stores no
+// ability (word 0) and goes on to the register screen, left without storing.
+TEST_F(WholeGameEightItemMenu, TheSideScreensChoiceKeptOverItsCancelAndTheAbilityScreensPicksTakenBackAndCleared) {
+    const std::vector<Press> to_body = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::a_button},
+        {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+        {Screen::team_table, wp::a_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, wp::a_button},
+        {Screen::side_screen, d_right}, {Screen::side_screen, wp::d_left}, {Screen::side_screen, wp::d_left},
+        {Screen::side_screen, b_button},
+        {Screen::body_editor, wp::a_button},
+        {Screen::side_screen, wp::a_button},
+        {Screen::ability_screen, wp::d_down}, {Screen::ability_screen, wp::a_button}, {Screen::ability_screen, b_button},
+        {Screen::ability_screen, wp::d_down, Typing::ability_button}, {Screen::ability_screen, wp::a_button},
+        {Screen::ability_screen, d_right, Typing::ability_button}, {Screen::ability_screen, wp::a_button},
+        {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button},
+        {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button},
+        {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button}};
+    const std::vector<Press> script = then_presses(to_body,
+                                                   {{Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right},
+                                                    {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+                                                    {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+                                                    {Screen::leave_prompt, wp::a_button}});
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 0, 1, 2, -1, 412, 12, 312, 212, 0,
+                        0, 1, 0, 2, 0, 2,
+                        11, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                        0, 0, 0, 4, 0, 7, -1});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    EXPECT_EQ(m.side_choice_on_entry, (std::vector<uint8_t>{0, 2}));
+    EXPECT_EQ(m.side_choice_leaving, (std::vector<uint8_t>{2, 2}));
+    ASSERT_EQ(m.player_on_side.size(), 2u);
+    EXPECT_EQ(m.player_on_side[1][0x2A], m.player_on_side[0][0x2A]) << "the cancel wrote the side byte";
+    ASSERT_EQ(m.player_on_abilities.size(), 1u);
+    EXPECT_GE(m.player_on_abilities[0][0x2A], 34);
+    EXPECT_LE(m.player_on_abilities[0][0x2A], 66);
+
+    // The prompt state, the cursor's place (a slot, the confirm or the clear button) and the
+    // picks at each press.
+    enum Place { slot, confirm, clear };
+    const auto place = [](int cursor) { return cursor < 10 ? slot : cursor < 12 ? confirm : clear; };
+    const std::vector<std::array<int, 3>> expected = {
+        {0, confirm, 0}, {0, slot, 0}, {0, -1, 1},   {0, confirm, 0}, {0, slot, 0}, {0, confirm, 1}, {0, clear, 1},
+        {3, clear, 1},   {2, clear, 1}, {0, clear, 0}, {0, confirm, 0}, {3, confirm, 0}, {2, confirm, 0}};
+    ASSERT_EQ(m.ability_at_press.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); k++) {
+        const MenuRun::AbilityPress& a = m.ability_at_press[k];
+        EXPECT_EQ(a.prompt, expected[k][0]) << "press " << k;
+        if (expected[k][1] >= 0) {
+            EXPECT_EQ(place(a.cursor), expected[k][1]) << "press " << k << ", cursor " << a.cursor;
+        }
+        EXPECT_EQ(a.picks, expected[k][2]) << "press " << k;
+    }
+    ASSERT_EQ(m.player_leaving_abilities.size(), 1u);
+    EXPECT_EQ(be32_at(m.player_leaving_abilities[0], 0), 0u) << "an empty pick list stores no ability";
 }
 
 } // namespace

@@ -204,24 +204,25 @@ inline void put_editor_screens(support::RomBuilder& rom) {
 
 // Section 30's two screens. The preferred-side screen's handlers by the fifteen codes: A
 // confirms, B cancels, left and right take the previous and the next choice, the rest does
-// nothing. The ability screen's: A picks (or answers), B takes the last pick back (or closes the
-// prompt), the D-pad moves the cursor, the rest does nothing. Both sprite trees end their task at
+// nothing (the section's empty handlers serve both screens). The ability screen's: A picks (or
+// answers), B takes the last pick back (or closes the prompt), the D-pad moves the cursor, the
+// rest does nothing. The tables are the screens' fixtures' own. Both sprite trees end their task at
 // once (no choice, label, slot, count or model sprite: the synthetic image's choice, the one the
 // screens' own tests use).
 inline void put_side_and_ability_screens(support::RomBuilder& rom) {
     namespace s30 = us::screens::s30;
     static const us::routine_id* const side[] = {
-        &s30::fn::side_screen_confirm,   &s30::fn::side_screen_cancel,    &s30::fn::side_no_effect_a,
-        &s30::fn::side_no_effect_b,      &s30::fn::side_choice_previous,  &s30::fn::side_choice_next,
-        &s30::fn::side_no_effect_c,      &s30::fn::side_no_effect_d,      &s30::fn::side_no_effect_e,
-        &s30::fn::side_no_effect_a,      &s30::fn::side_no_effect_b,      &s30::fn::side_no_effect_c,
-        &s30::fn::side_no_effect_d,      &s30::fn::side_no_effect_e,      &s30::fn::side_no_effect_a};
+        &s30::fn::side_screen_confirm,    &s30::fn::side_screen_cancel,    &s30::fn::ability_no_effect_a,
+        &s30::fn::ability_no_effect_a,    &s30::fn::side_choice_previous,  &s30::fn::side_choice_next,
+        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_a,   &s30::fn::ability_no_effect_a,
+        &s30::fn::ability_no_effect_b,    &s30::fn::ability_no_effect_b,   &s30::fn::ability_no_effect_b,
+        &s30::fn::ability_no_effect_b,    &s30::fn::ability_no_effect_c,   &s30::fn::ability_no_effect_c};
     static const us::routine_id* const ability[] = {
-        &s30::fn::ability_screen_confirm, &s30::fn::ability_screen_back,  &s30::fn::ability_cursor_up,
-        &s30::fn::ability_cursor_down,    &s30::fn::ability_cursor_left,  &s30::fn::ability_cursor_right,
-        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c,
-        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c,
-        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_b,  &s30::fn::ability_no_effect_c};
+        &s30::fn::ability_screen_confirm, &s30::fn::ability_screen_back,   &s30::fn::ability_cursor_up,
+        &s30::fn::ability_cursor_down,    &s30::fn::ability_cursor_left,   &s30::fn::ability_cursor_right,
+        &s30::fn::ability_no_effect_a,    &s30::fn::ability_no_effect_a,   &s30::fn::ability_no_effect_a,
+        &s30::fn::ability_no_effect_b,    &s30::fn::ability_no_effect_b,   &s30::fn::ability_no_effect_b,
+        &s30::fn::ability_no_effect_b,    &s30::fn::ability_no_effect_c,   &s30::fn::ability_no_effect_c};
     static_assert(std::size(side) == s30::ram::side_handlers.count);
     static_assert(std::size(ability) == s30::ram::ability_handlers.count);
     eight_item_menu::put_handler_table(rom, editor_section, s30::ram::side_handlers.addr, side);
