@@ -577,6 +577,16 @@ std::vector<Press> then_presses(std::vector<Press> first, const std::vector<Pres
     first.insert(first.end(), more.begin(), more.end());
     return first;
 }
+// From the title through the eight-item menu and the path menu's first item to the code grid,
+// whose third position (code 2) goes on to the team table, whose first team goes on to the
+// attribute editor.
+std::vector<Press> to_the_attribute_editor_with_code_2() {
+    return {{Screen::title},
+            {Screen::eight_item_menu, wp::a_button},
+            {Screen::path_menu, wp::a_button},
+            {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
+            {Screen::team_table, wp::a_button}};
+}
 // After the body editor's confirm: section 30's screens, then the register screen left without
 // storing (A slides the panels back, right answers no, A asks and A leaves) for the eight-item
 // menu, whose last item leads through its prompt to the title.
@@ -1539,12 +1549,7 @@ TEST_F(WholeGameEightItemMenuWithPak, ThePathMenusThirdItemTakesAPlayerFromHisPa
 // build of 79 kg at 200 cm, (79 - 70) x 50 / (84 - 70) cut to 32, and goes on to the register
 // screen, left without storing.
 TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReachTheRegisterScreen) {
-    const std::vector<Press> to_body = {
-        {Screen::title},
-        {Screen::eight_item_menu, wp::a_button},
-        {Screen::path_menu, wp::a_button},
-        {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
-        {Screen::team_table, wp::a_button},
+    const std::vector<Press> to_body = then_presses(to_the_attribute_editor_with_code_2(), {
         {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
         {Screen::attribute_editor, r_button}, {Screen::attribute_editor, wp::a_button},
         {Screen::attribute_editor, r_button}, {Screen::attribute_editor, l_button},
@@ -1557,7 +1562,7 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
         {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
         {Screen::body_editor, r_button}, {Screen::body_editor, r_button}, {Screen::body_editor, r_button},
         {Screen::body_editor, wp::d_down}, {Screen::body_editor, l_button},
-        {Screen::body_editor, wp::a_button}};
+        {Screen::body_editor, wp::a_button}});
     const std::vector<Press> script = on_to_leave_unstored(to_body);
     GameRun run;
     run_script(run, script);
@@ -1615,12 +1620,7 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
 // empties the picks and stays on it; left takes the confirm button, whose prompt stores no
 // ability (word 0) and goes on to the register screen, left without storing.
 TEST_F(WholeGameEightItemMenu, TheSideScreensChoiceKeptOverItsCancelAndTheAbilityScreensPicksTakenBackAndCleared) {
-    const std::vector<Press> to_body = {
-        {Screen::title},
-        {Screen::eight_item_menu, wp::a_button},
-        {Screen::path_menu, wp::a_button},
-        {Screen::code_grid, d_right}, {Screen::code_grid, d_right}, {Screen::code_grid, wp::a_button},
-        {Screen::team_table, wp::a_button},
+    const std::vector<Press> to_body = then_presses(to_the_attribute_editor_with_code_2(), {
         {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::a_button},
         {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
         {Screen::body_editor, wp::a_button},
@@ -1633,7 +1633,7 @@ TEST_F(WholeGameEightItemMenu, TheSideScreensChoiceKeptOverItsCancelAndTheAbilit
         {Screen::ability_screen, d_right, Typing::ability_button}, {Screen::ability_screen, wp::a_button},
         {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button},
         {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button},
-        {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button}};
+        {Screen::ability_screen, wp::d_left}, {Screen::ability_screen, wp::a_button}});
     const std::vector<Press> script = then_presses(to_body,
                                                    {{Screen::edit_player, wp::a_button}, {Screen::edit_player, d_right},
                                                     {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
