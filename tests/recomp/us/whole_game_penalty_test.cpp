@@ -174,6 +174,11 @@ support::RomBuilder image_with_a_strict_referee_in_the_area() {
     support::RomBuilder rom = synthetic_image::release_a();
     synthetic_image::release_a_map().apply(rom, "strict_referee_in_the_area", [](support::RomBuilder& r) {
         synthetic_image::put_data_u8s(r, us::match::ram::challenge_foul_counts.addr, {2, 2, 2, 2, 2, 2, 2, 2});
+        // The held-up player is fouled by a defender's second challenge only where the defenders
+        // go in on him again and again, as they do with every decision chance at its lowest: on
+        // the team's own words (traced over the run's 12,000 frames) a defender's first challenge
+        // won the ball from him cleanly each time he stood in the area, and no penalty came.
+        synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings(r);
     });
     return rom;
 }

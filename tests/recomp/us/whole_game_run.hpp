@@ -42,6 +42,7 @@
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "synthetic_image/match_tables.hpp"
+#include "synthetic_image/plan_tactics_and_set_piece_constants.hpp"
 
 namespace whole_game_run {
 

@@ -2340,8 +2340,12 @@ TEST_F(WholeGameSoak, TheComputersTeamManagerChangesItsStrategyInABreakOfTheSeco
 // he held the ball in the kick-off phase while the clock ran out). Side 0's player dribbles about
 // his own half through the second half and keeps the score level: extra time kicks off and is
 // played to an end the match's rules give it (its deciding goal, or the shoot-out's end).
+// The run is steered on every team at its lowest settings: on the team's own words side 0's
+// player had the ball in 1,382 of the second half's 3,555 frames of open play, and the score did
+// not stay level into extra time.
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
-    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_through_normal_time));
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_through_normal_time,
+                                                                 synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings));
     EXPECT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
     EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
         << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "

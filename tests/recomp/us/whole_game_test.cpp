@@ -1002,9 +1002,14 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 // tables give for the keeper's level and the ball (the plain and the spinning ball's delays, their
 // least delay, the paired bytes and the step spread), within what the aim step and the run allow;
 // and at least one guard's take-off was timed by that delay alone.
+// The first half is steered on every team at its lowest settings: on the team's own words
+// the first half brings no shot a keeper guards against (no action 38).
 TEST_F(WholeGame, TheKeepersGuardsOfTheFirstHalfTakeOffAfterTheDelaysOfTheirLevels) {
     GameRun run;
-    play_first_half(run, [this](GameRun& r) { start(r, image().build()); });
+    support::RomBuilder rom = image();
+    synthetic_image::release_a_map().apply(rom, "every team at its lowest settings",
+                                           synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings);
+    play_first_half(run, [&rom, this](GameRun& r) { start(r, rom.build()); });
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -1274,7 +1279,13 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotPutsTheBallDownAnd
     run.stop_when = free_kick_watch;
     run.extra_input = whole_game_goal_run::steer_input;
     whole_game_goal_run::end_of_run();
-    start(run, image_with_the_tackle().build());
+    // Steered on every team at its lowest settings: on the team's own words the first foul
+    // falls near the spot its taker stands at (14.66 from it) and the ball still rolls in the
+    // placement.
+    support::RomBuilder rom = image_with_the_tackle();
+    synthetic_image::release_a_map().apply(rom, "every team at its lowest settings",
+                                           synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings);
+    start(run, rom.build());
     whole_game_goal_run::end_of_run();
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

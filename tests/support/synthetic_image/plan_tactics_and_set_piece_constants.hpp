@@ -91,6 +91,31 @@ inline void put_set_piece_constants(support::RomBuilder& rom) {
 }
 
 // The tactics module's areas, windows, percents, thresholds and turns.
+// A team's tactics setting word: field k (shift 3k) of team t is (5t + 3k) mod 8, the 2-bit field
+// (shift 30) t mod 4.
+inline constexpr uint32_t team_setting_word(uint32_t team) {
+    constexpr uint32_t three_bit_fields = 10, two_bit_shift = 30;
+    uint32_t word = (team % 4) << two_bit_shift;
+    for (uint32_t k = 0; k < three_bit_fields; k++) {
+        word |= ((5 * team + 3 * k) % 8) << (3 * k);
+    }
+    return word;
+}
+// One team's tactics setting word written over the image's own (for a run steered on that team's
+// decision chances: a word of 0 sets every field to its lowest threshold).
+inline void put_team_setting_word(support::RomBuilder& rom, uint32_t team, uint32_t word) {
+    rom.put_u32(synthetic_image::in_main(us::match::ram::team_setting_words.addr + 4 * team), word);
+}
+// Every team at the lowest threshold of every decision chance of the computer's (each tactics
+// setting word 0, each chance 4 in 64 or 8 in 64). The runs that steer one course of play to their
+// event through the computer's decisions take it, so that the course they are steered on does not
+// move with the image's own words (which the other rows play on). A change of the image, to be made
+// through the image's map.
+inline void every_team_at_its_lowest_settings(support::RomBuilder& rom) {
+    for (uint32_t team = 0; team < us::match::ram::team_setting_words.count; team++) {
+        put_team_setting_word(rom, team, 0);
+    }
+}
 inline void put_tactics_constants(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
     constexpr double pi = std::numbers::pi;
@@ -140,6 +165,14 @@ inline void put_tactics_constants(support::RomBuilder& rom) {
     }
     for (uint32_t i = 0; i < 8; i++) {
         put_section_s16s(rom, tactics_module, mram::three_bit_setting_thresholds.addr + 2 * i, {three_bit[i]});
+    }
+    // Each team's tactics setting word: its ten 3-bit fields and its 2-bit field walk their range
+    // from one team to the next and from one field to the next (steps 5 and 3), so that every team
+    // has some decisions it takes often and some it takes seldom, and no two neighbouring teams
+    // alike. A word of 0 set every field to its lowest threshold, a chance of 4 in 64 for every kind
+    // of decision of every team.
+    for (uint32_t team = 0; team < mram::team_setting_words.count; team++) {
+        put_team_setting_word(rom, team, team_setting_word(team));
     }
     // The dribble holds only when the stick turns the figure more than an eighth of a turn, and
     // when the stick points in the quarter turns about either side, D0 < s < D1 or D3 < s < D2.

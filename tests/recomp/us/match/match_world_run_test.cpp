@@ -11,6 +11,8 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "synthetic_image/plan_tactics_and_set_piece_constants.hpp"
+#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -53,6 +55,16 @@ private:
 };
 
 using MatchWorldRun = PlaysOnThroughGoals<us_test::LiveMatchWorld>;
+// The match world with every team at its lowest settings, for a run steered on them.
+class LowestSettingsWorld : public us_test::LiveMatchWorld {
+protected:
+    LowestSettingsWorld() : LiveMatchWorld(true, true, put) {}
+    static void put(support::RomBuilder& rom) {
+        synthetic_image::release_a_map().apply(rom, "every team at its lowest settings",
+                                               synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings);
+    }
+};
+using MatchWorldRunOnLowestSettings = PlaysOnThroughGoals<LowestSettingsWorld>;
 using MatchWorldShortHalf = PlaysOnThroughGoals<us_test::MatchWorldShortHalf>;
 
 constexpr uint8_t kick_off_phase = 1, open_play = 0, goal_phase = 10;
@@ -358,7 +370,9 @@ TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePe
 // (action 28) and becomes the thrower (action 15) on the line; the computer's side chooses its
 // throw, the thrower releases the ball into play, the restart counts as taken and open play
 // resumes (play phase 0, the restart byte cleared) with the playing time running again.
-TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
+// Steered on the teams at their lowest settings (the world's two, 61 and 69): on the teams' own words
+// a foul stopped play for a free kick within the 100 frames after the throw.
+TEST_F(MatchWorldRunOnLowestSettings, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
     constexpr uint32_t roll_from = 300, frames = 3000;
     constexpr uint8_t throw_in = 2;
     constexpr uint16_t placement_action = 28, thrower_action = 15;
