@@ -303,7 +303,7 @@ struct CareerRun {
     // of the first two the match mode and control set-up at the scene's start, the goals and event
     // list the talk decided, the pages' captions as shown, and the frame the pages ended; the team
     // records' goals when the second's result had been recorded.
-    int closings = 0, played_matches = 0, match_frames = 0;
+    int closings = 0, match_scene_entries = 0, match_frames = 0;
     bool in_closing = false;
     uint8_t mode_at_closing[2] = {0xFF, 0xFF}, setup_at_closing[2] = {0xFF, 0xFF};
     uint16_t decided_goals[2][2] = {{0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF}};
@@ -313,6 +313,9 @@ struct CareerRun {
     int closing_end_frame[2] = {-1, -1};
     uint16_t goals_after[2] = {0xFFFF, 0xFFFF};
     int world_scene_last = -1, closing_state_last = -1;
+    // The soak's: the front-end task steps that stood at the last look (every 256 frames), which a
+    // run that did not come back names.
+    std::string steps_late;
     CareerRun() {
         std::fill(std::begin(recorded_seen), std::end(recorded_seen), -1);
         std::fill(std::begin(back_seen), std::end(back_seen), -1);
@@ -516,20 +519,24 @@ void steer(uint8_t* rdram, int frame) {
     }
     // A choice of the career's texts: the stage question by the run's answer, the match day's talk
     // by the run's (the first plays the match). The first down highlights the first answer. The
-    // soak's random player answers the stage question so too: its week goes on (the match day is
-    // the scripted rows').
-    {
+    // soak's random player answers both with its own presses: its weeks go on or come to the match
+    // day, whose match is played or decided in advance.
+    if (!c.random) {
         namespace md = synthetic_image::career_match_day;
         const us::expansion::hub_record hub(rdram, us::expansion::ram::hub_record_data, "test");
         const uint32_t at = us::expansion::script_runner(rdram, us::expansion::ram::script_runner_data, "test").pointer();
         const bool talk = at >= md::talk_body && at < md::talk_body + 0x10;
-        // (The random player's own press of the frame is replaced.)
-        const bool due = c.random ? !talk && c.press != 0 : frame - c.last_press_frame >= 8;
-        if (hub.choice_active() == 1 && due) {
+        if (hub.choice_active() == 1 && frame - c.last_press_frame >= 8) {
             const int16_t target = talk ? c.talk_answer : c.stage_question_answer;
             c.press = hub.choice_highlight() == target ? whole_game_practice_run::a_button : whole_game_practice_run::d_down;
             c.last_press_frame = frame;
         }
+    }
+    // The random player on the match menu screen takes its first item (the match day): a press of
+    // its own is A on that item and B (back to it) on the others, whose panels (settings, album,
+    // page) the image does not show, so that their run steps wait for ever.
+    if (c.random && c.press != 0 && step_stands(rdram, *to_match_day[match_menu_input_step])) {
+        c.press = us::expansion::ram::match_menu_cursor(rdram) == 0 ? whole_game_practice_run::a_button : b_button;
     }
     if (!c.random) {
         // The match menu screen's first item, and the closing text's page after the match: A.
@@ -563,7 +570,7 @@ void steer(uint8_t* rdram, int frame) {
             goals(c.goals_at_start);
         }
         if (g_run->match_world_scene != c.world_scene_last) {
-            c.played_matches++;
+            c.match_scene_entries++;
         }
         if (c.decided_frame < 0 && us::kernel::ram::match_scene_mode(rdram) == match_end_phase) {
             c.decided_frame = frame;
@@ -623,6 +630,22 @@ void steer(uint8_t* rdram, int frame) {
         }
     }
     c.in_closing = closing;
+    if (c.random && (frame & 255) == 0) {
+        std::vector<uint32_t> steps;
+        for (uint32_t t = 0; t < us::ram::fe_task_pool.count; t++) {
+            const us::fe_task task(rdram, us::ram::fe_task_pool.addr + us::fe_task::size * t, "test");
+            const uint32_t step = task.step().get().vram;
+            if (step != 0 && std::find(steps.begin(), steps.end(), step) == steps.end()) {
+                steps.push_back(step);
+            }
+        }
+        char text[16];
+        c.steps_late = "scene " + std::to_string(g_run->match_world_scene.load()) + ", steps";
+        for (const uint32_t step : steps) {
+            std::snprintf(text, sizeof(text), " %08X", step);
+            c.steps_late += text;
+        }
+    }
     c.world_scene_last = g_run->match_world_scene;
     c.closing_state_last = recomp::load_u8(rdram, closing_state);
     // After the first match: A on the week menu's text and on its first row (the activity) at every
@@ -1222,7 +1245,7 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
     } else if (c.back_at_title_frame < 0) {
         ended = "frame-limit";
         message = "not back at the title (creation stage " + std::to_string(c.last_stage) + ", week steps" +
-                  frames_text(c.week_seen, first_week_steps) + ")";
+                  frames_text(c.week_seen, first_week_steps) + "; " + c.steps_late + ")";
     } else if (c.career_active_at_title != 0) {
         ended = "invariant";
         message = "back at the title with the career still active";
@@ -1238,10 +1261,10 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
                       (c.closing_end_frame[k] < 0 ? " and never ended" : "");
         }
     }
-    std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=%d presses=%u played-matches=%d "
+    std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=%d presses=%u match-scene-entries=%d "
                 "decided-matches=%d%s%s\n",
                 static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), c.match_frames, c.presses,
-                c.played_matches, c.closings, message.empty() ? "" : " message=", message.c_str());
+                c.match_scene_entries, c.closings, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_EQ(ended, "back-at-title") << message << "\nscenes:" << scenes_text(run);
 }
