@@ -50,6 +50,8 @@
 
 #include "boot_run.hpp"
 #include "keeper_guard_watch.hpp"
+#include "support/match_scripts.hpp"
+#include "synthetic_image/animation_table.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
@@ -792,6 +794,25 @@ void expect_each_model_turned_to_its_figures_facing() {
     EXPECT_EQ(g_model_facings.turned, g_model_facings.seen) << "a figure's model is not turned to its facing";
     EXPECT_GT(g_model_facings.turned_off_axis, g_model_facings.seen / 10) << "the figures hardly turn off the long axis";
 }
+// The animation scripts are the cartridge's data, which no figure's animation may write: the
+// shared script (which every animation the image gives no script of its own plays) keeps the
+// image's words through play. A figure's animation header (+0xB8) is a copy of its own: the
+// referee's is the word his animation id names in the table, so his moves write into whatever
+// script that word names. Taken in every match frame.
+struct SharedScript {
+    uint32_t frames = 0, changed = 0;
+    void clear() { *this = {}; }
+};
+SharedScript g_shared_script;
+void record_shared_script(uint8_t* rdram) {
+    const std::vector<uint32_t> words = support::match_animation_script_words();
+    bool same = true;
+    for (uint32_t i = 0; i < words.size(); i++) {
+        same = same && recomp::load_u32(rdram, synthetic_image::demo::animation_script + 4 * i) == words[i];
+    }
+    g_shared_script.frames++;
+    g_shared_script.changed += same ? 0 : 1;
+}
 bool first_half_watch(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     prematch_watch(rdram);
@@ -828,6 +849,7 @@ bool first_half_watch(uint8_t* rdram) {
             record_model_facings(rdram);
         }
         record_kicks(rdram);
+        record_shared_script(rdram);
         g_guards.record(rdram, goal.frame);
     }
     if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
@@ -903,6 +925,7 @@ void play_first_half(GameRun& run, Start start) {
     g_kicks.clear();
     g_table_runners.clear();
     g_model_facings.clear();
+    g_shared_script.clear();
     g_guards.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
@@ -977,6 +1000,10 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     expect_each_kick_from_its_row();
     expect_each_outfield_figure_running_by_the_tables();
     expect_each_model_turned_to_its_figures_facing();
+    std::printf("match frames: %u, the shared animation script changed in %u\n", g_shared_script.frames,
+                g_shared_script.changed);
+    ASSERT_GT(g_shared_script.frames, 0u);
+    EXPECT_EQ(g_shared_script.changed, 0u) << "a figure's animation wrote into the shared animation script";
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice

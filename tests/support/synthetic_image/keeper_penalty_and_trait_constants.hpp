@@ -63,6 +63,46 @@ inline void put_keeper_leap_distance_factor(support::RomBuilder& rom) {
     put_section_f64(rom, keeper_section, mram::keeper_leap_distance_factor.addr, 0.1);
 }
 
+// The keeper's motion curves, {key, speed} records by frame of the animation, the image's choice.
+// The leap's run-up reads frames 0 to 15 in steps of 3 (at most six steps before its flight at
+// frame 17), scaled by a tenth of the distance to its target: the six steps cover a little over
+// half the way, quickest in the middle; its last key (18) lies past the frames it reads.
+// The run-up kick's curves, scaled by 4/3, carry him forward into the kick over the first 20
+// frames and let him die away to a stand after it; the sideways curve moves him a little off the
+// line towards his kicking foot. Their keys rise by 2 to frame 32.
+inline void put_keeper_curves(support::RomBuilder& rom) {
+    struct key {
+        uint8_t frame;
+        float speed;
+    };
+    const auto put = [&](uint32_t at, const std::vector<key>& keys) {
+        for (uint32_t i = 0; i < keys.size(); i++) {
+            rom.put_u32(in_section(keeper_section, at + 8 * i), uint32_t{keys[i].frame} << 24);
+            rom.put_u32(in_section(keeper_section, at + 8 * i + 4), std::bit_cast<uint32_t>(keys[i].speed));
+        }
+    };
+    put(mram::keeper_leap_curve.addr, {{0, 0.6f}, {3, 0.9f}, {6, 1.1f}, {9, 1.2f}, {12, 1.1f}, {15, 0.9f}, {18, 0.6f}});
+    static_assert(mram::keeper_leap_curve.count == 7);
+    put(mram::keeper_kick_forward_curve.addr,
+        {{0, 0.2f}, {2, 0.3f}, {4, 0.4f}, {6, 0.5f}, {8, 0.6f}, {10, 0.65f}, {12, 0.7f}, {14, 0.7f}, {16, 0.6f},
+         {18, 0.5f}, {20, 0.4f}, {22, 0.3f}, {24, 0.2f}, {26, 0.15f}, {28, 0.1f}, {30, 0.05f}, {32, 0.0f}});
+    put(mram::keeper_kick_sideways_curve.addr,
+        {{0, 0.02f}, {2, 0.04f}, {4, 0.06f}, {6, 0.08f}, {8, 0.1f}, {10, 0.1f}, {12, 0.08f}, {14, 0.06f}, {16, 0.04f},
+         {18, 0.02f}, {20, 0.0f}, {22, 0.0f}, {24, 0.0f}, {26, 0.0f}, {28, 0.0f}, {30, 0.0f}, {32, 0.0f}});
+    static_assert(mram::keeper_kick_forward_curve.count == 17 && mram::keeper_kick_sideways_curve.count == 17);
+}
+
+// The keeper's wait for a ball whose kicker shapes his reaction: he stands while the ball reaches
+// the crossing step later than X = 8 frames, plus a twentieth of the kicker's distance, half a
+// frame per unit of height above 1.4 and a tenth of the crossing point's distance (and the
+// skill's random part), the image's choice.
+inline void put_keeper_stand_values(support::RomBuilder& rom) {
+    put_data_u32(rom, mram::keeper_stand_base.addr, 8);
+    put_data_f32(rom, mram::keeper_stand_release_weight.addr, 0.05f);
+    put_data_f32(rom, mram::keeper_stand_height_weight.addr, 0.5f);
+    put_data_f32(rom, mram::keeper_stand_distance_weight.addr, 0.1f);
+}
+
 // The team traits, one byte per team id (the condition factor's reading; the goal history
 // reads the table as halfwords, whose low byte is then the next team's byte, so bits 2-7 of
 // each byte serve it): bytes that differ between teams, from the 104 ids before the period

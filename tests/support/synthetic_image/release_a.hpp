@@ -378,6 +378,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_penalty_shot_choice_thresholds),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_rotation_bars),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_leap_distance_factor),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_curves),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_stand_values),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_guard_delays),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_jump_times),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_save_margins),
@@ -415,6 +417,7 @@ inline const builder release_a_builders[] = {
 
     SYNTHETIC_IMAGE_BUILDER(scene_figures::put_scene_figure_data),
     SYNTHETIC_IMAGE_BUILDER(scene_figures::put_move_sequence_values),
+    SYNTHETIC_IMAGE_BUILDER(scene_figures::put_held_move_and_pivot_values),
 
     SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_elevations),
     SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_distances),

@@ -94,6 +94,23 @@ inline void put_move_sequence_values(support::RomBuilder& rom) {
     put_data_f32(rom, mram::chip_vertical_speed.addr, 2.0f);
 }
 
+// The held-button moves' and the pivot turn's values, the image's choice. A held move from index
+// 10 on runs off an eighth of a turn to the side of its animation (to the other side when the
+// animation is mirrored). The pivot turn keeps the figure 2.0 behind a pivot 2.0 ahead of where
+// he started, and turns him by pi/48 a frame (the factors of both sides 1.0), half a turn over
+// the 48 frames before frame 49; the ball is drawn in to 2.5 ahead of him, half a radian to the
+// side he turns to.
+inline void put_held_move_and_pivot_values(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::held_move_heading_offset.addr, -std::numbers::pi / 4);
+    put_data_f64(rom, mram::held_move_heading_offset_mirrored.addr, std::numbers::pi / 4);
+    put_data_f32(rom, mram::pivot_distance.addr, 2.0f);
+    put_data_f32(rom, mram::pivot_ball_reach.addr, 2.5f);
+    put_data_f32(rom, mram::pivot_turn_step.addr, static_cast<float>(std::numbers::pi / 48));
+    put_data_f32(rom, mram::pivot_ball_offset.addr, 0.5f);
+    put_data_f64(rom, mram::pivot_factor_mirrored.addr, 1.0);
+    put_data_f64(rom, mram::pivot_factor.addr, 1.0);
+}
+
 inline void put_scene_figure_data(support::RomBuilder& rom) {
     put_move_steps(rom);
     for (uint32_t id = 0; id < mram::scene_figure_handler_table.count; id++) {

@@ -157,8 +157,20 @@ inline void put_reaction_index_list(support::RomBuilder& rom) {
     rom.put(data_rom(mram::reaction_index_list.addr), list);
 }
 
+// The penalty scene's line-up places by position of a kicking order (the match logic's data), the
+// image's choice: the waiting players stand on the centre circle (radius 90) round the half of
+// it on the kicking side's own side of the long axis, position k at 10 + 15k degrees from the
+// goal's direction (the other side mirrors x), each turned towards the goal by the line-up.
+inline void put_line_up_places(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    put_data_s16s(rom, mram::line_up_x.addr, {16, 38, 58, 74, 85, 90, 89, 82, 69, 52, 31});
+    put_data_s16s(rom, mram::line_up_z.addr, {89, 82, 69, 52, 31, 8, -16, -38, -58, -74, -85});
+    static_assert(mram::line_up_x.count == 11 && mram::line_up_z.count == 11);
+}
+
 inline void put_shootout_data(support::RomBuilder& rom) {
     put_reaction_index_list(rom);
+    put_line_up_places(rom);
     put_controller_rotas(rom);
     put_panel_file_list(rom);
     put_keeper_reach_factors(rom);

@@ -336,8 +336,8 @@ void release_run(const routine& r, const match_figure& f, const release_record& 
     if (kind == kind_run_up_kick) {
         const float z = f.pos_z();
         const float x = f.pos_x();
-        r.call(fn::move_by_animation_curve, f.addr(), ram::keeper_kick_forward_curve, f.facing().get(), kick_curve_factor);
-        r.call(fn::move_sideways_by_animation_curve, f.addr(), ram::keeper_kick_sideways_curve, f.facing().get(),
+        r.call(fn::move_by_animation_curve, f.addr(), ram::keeper_kick_forward_curve.addr, f.facing().get(), kick_curve_factor);
+        r.call(fn::move_sideways_by_animation_curve, f.addr(), ram::keeper_kick_sideways_curve.addr, f.facing().get(),
                kick_curve_factor);
         f.vel_z() = f.pos_z() - z;
         f.vel_x() = f.pos_x() - x;

@@ -240,7 +240,7 @@ void leap_run_up(const routine& r, const match_figure& f) {
     const match_model m = model_of(r, f);
     const float heading = f.action_float(1);
     turn_facing(r, f, heading, turn_pi_5);
-    r.call(fn::move_by_animation_curve, f.addr(), ram::keeper_leap_curve, heading, f.action_float(0).get());
+    r.call(fn::move_by_animation_curve, f.addr(), ram::keeper_leap_curve.addr, heading, f.action_float(0).get());
     m.current_frame() += 3.0f;
     if (m.current_frame() < leap_flight_frame) {
         return;

@@ -169,10 +169,10 @@ TEST_F(KeeperJump, LeapTimedOnItsRunUpNoFasterThanTwo) {
         model().current_frame() = 11.0f;
         frame(fn::step_keeper_leap_action);
         EXPECT_EQ(f.action_step(), 1);
-        EXPECT_EQ(take(), Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve)});
+        EXPECT_EQ(take(), Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve.addr)});
         frame(fn::step_keeper_leap_action);
         EXPECT_EQ(f.action_step(), 2);
-        EXPECT_EQ(take(), (Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve), "anim 412"}));
+        EXPECT_EQ(take(), (Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve.addr), "anim 412"}));
         EXPECT_NEAR(f.speed(), c.speed, 1e-5);
         EXPECT_EQ(u16(f.addr() + 0xCE), 410);
     }

@@ -2470,6 +2470,10 @@ constexpr global_array<int16_t, 4> corner_camera_z_table{0x8025CC68};
 constexpr global<double> camera_degree_factor{0x8026D560};
 constexpr uint32_t view_choice_table = 0x802696B4;
 constexpr uint32_t view_records = 0x802696C0;
+// The per-phase camera step's compiled case table: one word per phase 2..16, each a place inside
+// `follow_camera_point_by_default` itself.
+constexpr uint32_t camera_phase_cases = 15;
+constexpr global_array<uint32_t, camera_phase_cases> camera_phase_case_table{0x8026D520};
 constexpr global<double> both_teams_start{0x8026D568};
 constexpr global<double> both_teams_end{0x8026D570};
 constexpr global_array<double, 4> free_camera_factors{0x8026D578};
@@ -2650,16 +2654,20 @@ constexpr uint32_t held_move_count = 22;
 inline namespace rom_data {
 constexpr global_array<uint16_t, held_move_count> held_move_animation_table{0x8025CBC4};
 } // namespace rom_data
+inline namespace rom_data {
 constexpr global<double> held_move_heading_offset{0x8026D4F8};
 constexpr global<double> held_move_heading_offset_mirrored{0x8026D500};
+} // namespace rom_data
 // The pivot turn: the pivot's distance ahead, the ball's reach, the turn step and the ball's
 // angle offset, and the factors of the two sides.
+inline namespace rom_data {
 constexpr global<float> pivot_distance{0x8007CDE4};
 constexpr global<float> pivot_ball_reach{0x8007CDD4};
 constexpr global<float> pivot_turn_step{0x8007CDE0};
 constexpr global<float> pivot_ball_offset{0x8007CDD8};
 constexpr global<double> pivot_factor_mirrored{0x8026D508};
 constexpr global<double> pivot_factor{0x8026D510};
+} // namespace rom_data
 // The move steps of action 26 and the values the moves read: the angle tolerance towards the
 // opponents' goal, the keeper's deflection offset, the chip's vertical speed and the action record
 // a foul-scene step gives.
@@ -4140,10 +4148,10 @@ namespace us::match::ram {
 // The penalty scene's ROM data in the match logic: the line-up places (x, then z, one per
 // position of a kicking order), the deciding-kick block's defaults, the waiting animations, the
 // reaction tables of winners and losers and the reaction index list.
+inline namespace rom_data {
 constexpr global_array<int16_t, 11> line_up_x{0x8026C480};
 constexpr global_array<int16_t, 11> line_up_z{0x8026C498};
 constexpr global_array<uint32_t, 13> deciding_kick_defaults{0x8026C4B0};
-inline namespace rom_data {
 constexpr uint32_t first_figure_waiting_animation = 0x8026C4F0;
 constexpr global_array<uint32_t, 2> waiting_animations{0x8026C588};
 constexpr uint32_t winner_reactions = 0x8026D298;
@@ -5345,8 +5353,12 @@ constexpr uint32_t keeper_block_contact = 0x80276870;
 constexpr global<double> keeper_dive_turn_back{0x802B89B0};
 constexpr global<double> keeper_dive_turn_mirrored{0x802B89B8};
 constexpr global<double> keeper_dive_turn_out{0x802B89C0};
-// Game data of the leap: its run-up curve and the factor of the run-up distance.
-constexpr uint32_t keeper_leap_curve = 0x802B73DC;
+// Game data of the leap: its run-up curve ({key, speed} records up to the holding chain) and the
+// factor of the run-up distance.
+constexpr uint32_t keeper_leap_curve_records = 7;
+inline namespace rom_data {
+constexpr rom_table<8, keeper_leap_curve_records> keeper_leap_curve{0x802B73DC};
+} // namespace rom_data
 // Game data of a held ball: the holding animation chain {u16 animation, u16 next record, 0 ends
 // it}, the release records by kind {u16 animation, u16 frame he accelerates until, f32
 // acceleration, u16 frame he slows from, f32 deceleration}, the forward and sideways curves of
@@ -5355,8 +5367,11 @@ constexpr uint32_t keeper_hold_chain_count = 6;
 constexpr uint32_t keeper_hold_animation_chain = 0x802B7414;
 constexpr uint32_t keeper_release_kind_count = 6;
 constexpr uint32_t keeper_distribution_records = 0x802B753C;
-constexpr uint32_t keeper_kick_forward_curve = 0x802B742C;
-constexpr uint32_t keeper_kick_sideways_curve = 0x802B74B4;
+constexpr uint32_t keeper_kick_curve_records = 17; // {key, speed} records, each curve up to the next
+inline namespace rom_data {
+constexpr rom_table<8, keeper_kick_curve_records> keeper_kick_forward_curve{0x802B742C};
+constexpr rom_table<8, keeper_kick_curve_records> keeper_kick_sideways_curve{0x802B74B4};
+} // namespace rom_data
 constexpr uint32_t keeper_carry_outer_rect = 0x802D1B80;
 } // namespace us::match::ram
 
@@ -5405,11 +5420,11 @@ constexpr global<int32_t> keeper_restart_base{0x8007CD60};
 constexpr global<int32_t> keeper_restart_divisor_fast{0x8007CD64};
 constexpr global<int32_t> keeper_restart_divisor{0x8007CD68};
 } // namespace rom_data
+inline namespace rom_data {
 constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
 constexpr global<float> keeper_stand_height_weight{0x8007CE90};
 constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
 constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
-inline namespace rom_data {
 constexpr global<double> keeper_far_ball_speed{0x802B8A60};
 constexpr global<double> keeper_far_peak_scale{0x802B8A68};
 constexpr global<double> keeper_near_reach_7{0x802B8A78};
