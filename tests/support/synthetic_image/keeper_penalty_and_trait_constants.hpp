@@ -12,6 +12,7 @@
 #include "support/rom_builder.hpp"
 #include "synthetic_image/match_loading_and_title_demo.hpp"
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/set_piece_and_open_play_constants.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace synthetic_image::keeper_and_penalty {
@@ -70,26 +71,18 @@ inline void put_keeper_leap_distance_factor(support::RomBuilder& rom) {
 // The run-up kick's curves, scaled by 4/3, carry him forward into the kick over the first 20
 // frames and let him die away to a stand after it; the sideways curve moves him a little off the
 // line towards his kicking foot. Their keys rise by 2 to frame 32.
+inline constexpr open_play_constants::curve_key keeper_leap_keys[mram::keeper_leap_curve_records] = {
+    {0, 0.6f}, {3, 0.9f}, {6, 1.1f}, {9, 1.2f}, {12, 1.1f}, {15, 0.9f}, {18, 0.6f}};
+inline constexpr open_play_constants::curve_key keeper_kick_forward_keys[mram::keeper_kick_curve_records] = {
+    {0, 0.2f},  {2, 0.3f},  {4, 0.4f},  {6, 0.5f},  {8, 0.6f},   {10, 0.65f}, {12, 0.7f}, {14, 0.7f}, {16, 0.6f},
+    {18, 0.5f}, {20, 0.4f}, {22, 0.3f}, {24, 0.2f}, {26, 0.15f}, {28, 0.1f},  {30, 0.05f}, {32, 0.0f}};
+inline constexpr open_play_constants::curve_key keeper_kick_sideways_keys[mram::keeper_kick_curve_records] = {
+    {0, 0.02f}, {2, 0.04f}, {4, 0.06f}, {6, 0.08f}, {8, 0.1f},  {10, 0.1f}, {12, 0.08f}, {14, 0.06f}, {16, 0.04f},
+    {18, 0.02f}, {20, 0.0f}, {22, 0.0f}, {24, 0.0f}, {26, 0.0f}, {28, 0.0f}, {30, 0.0f},  {32, 0.0f}};
 inline void put_keeper_curves(support::RomBuilder& rom) {
-    struct key {
-        uint8_t frame;
-        float speed;
-    };
-    const auto put = [&](uint32_t at, const std::vector<key>& keys) {
-        for (uint32_t i = 0; i < keys.size(); i++) {
-            rom.put_u32(in_section(keeper_section, at + 8 * i), uint32_t{keys[i].frame} << 24);
-            rom.put_u32(in_section(keeper_section, at + 8 * i + 4), std::bit_cast<uint32_t>(keys[i].speed));
-        }
-    };
-    put(mram::keeper_leap_curve.addr, {{0, 0.6f}, {3, 0.9f}, {6, 1.1f}, {9, 1.2f}, {12, 1.1f}, {15, 0.9f}, {18, 0.6f}});
-    static_assert(mram::keeper_leap_curve.count == 7);
-    put(mram::keeper_kick_forward_curve.addr,
-        {{0, 0.2f}, {2, 0.3f}, {4, 0.4f}, {6, 0.5f}, {8, 0.6f}, {10, 0.65f}, {12, 0.7f}, {14, 0.7f}, {16, 0.6f},
-         {18, 0.5f}, {20, 0.4f}, {22, 0.3f}, {24, 0.2f}, {26, 0.15f}, {28, 0.1f}, {30, 0.05f}, {32, 0.0f}});
-    put(mram::keeper_kick_sideways_curve.addr,
-        {{0, 0.02f}, {2, 0.04f}, {4, 0.06f}, {6, 0.08f}, {8, 0.1f}, {10, 0.1f}, {12, 0.08f}, {14, 0.06f}, {16, 0.04f},
-         {18, 0.02f}, {20, 0.0f}, {22, 0.0f}, {24, 0.0f}, {26, 0.0f}, {28, 0.0f}, {30, 0.0f}, {32, 0.0f}});
-    static_assert(mram::keeper_kick_forward_curve.count == 17 && mram::keeper_kick_sideways_curve.count == 17);
+    open_play_constants::put_keyed_curve(rom, mram::keeper_leap_curve, keeper_leap_keys);
+    open_play_constants::put_keyed_curve(rom, mram::keeper_kick_forward_curve, keeper_kick_forward_keys);
+    open_play_constants::put_keyed_curve(rom, mram::keeper_kick_sideways_curve, keeper_kick_sideways_keys);
 }
 
 // The keeper's wait for a ball whose kicker shapes his reaction: he stands while the ball reaches

@@ -26,10 +26,12 @@ inline void put_reception_steps(support::RomBuilder& rom) {
     put_data_f32(rom, mram::wide_trap_lead.addr, 12.0f);
 }
 
-// Rumble strengths (truncated to integers by the readers): a light pulse on a contact frame, a
-// firmer one on a post or bar, the firmest on a shot. All non-zero so each one is felt.
+// Rumble strengths (truncated to integers by the readers): a light pulse on a contact frame and
+// on a lunge that meets the ball's holder, a firmer one on a post or bar, the firmest on a shot.
+// All non-zero so each one is felt.
 inline void put_rumble_strengths(support::RomBuilder& rom) {
     put_data_f32(rom, mram::contact_rumble_strength.addr, 2.0f);
+    put_data_f32(rom, mram::lunge_rumble_strength.addr, 2.0f);
     put_data_f32(rom, mram::rumble_strength.addr, 3.0f);
     put_data_s32(rom, mram::shot_rumble_strength.addr, 4);
 }

@@ -317,6 +317,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_juggle_animations),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_turn_with_ball_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_run_slow_speed_drop),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_sideways_jump_curves),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_team_setting_values),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_contact_angle_unit),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_first_time_goal_turn),

@@ -377,6 +377,21 @@ inline void put_juggle_animations(support::RomBuilder& rom) {
 // frame off the run's speed (of at least 1.0), so it slows without stopping dead.
 inline void put_run_slow_speed_drop(support::RomBuilder& rom) { put_data_f64(rom, mram::run_slow_speed_drop.addr, 0.5); }
 
+// The sideways jump's speed curves by frame of its animation (11, the shared script's 24 frames),
+// the image's choice: the loser of an aerial duel is carried off to the side, quickest as he
+// leaves the ground and dying away by his landing, with a little drift forwards. Keys rise by 2
+// to frame 24.
+inline constexpr curve_key sideways_jump_forward_keys[mram::sideways_jump_curve_records] = {
+    {0, 0.3f}, {2, 0.3f}, {4, 0.25f}, {6, 0.25f}, {8, 0.2f}, {10, 0.2f}, {12, 0.15f},
+    {14, 0.1f}, {16, 0.1f}, {18, 0.05f}, {20, 0.05f}, {22, 0.0f}, {24, 0.0f}};
+inline constexpr curve_key sideways_jump_side_keys[mram::sideways_jump_curve_records] = {
+    {0, 0.8f}, {2, 0.8f}, {4, 0.7f}, {6, 0.6f}, {8, 0.5f}, {10, 0.4f}, {12, 0.3f},
+    {14, 0.2f}, {16, 0.15f}, {18, 0.1f}, {20, 0.05f}, {22, 0.0f}, {24, 0.0f}};
+inline void put_sideways_jump_curves(support::RomBuilder& rom) {
+    put_keyed_curve(rom, mram::sideways_jump_forward_curve, sideways_jump_forward_keys);
+    put_keyed_curve(rom, mram::sideways_jump_side_curve, sideways_jump_side_keys);
+}
+
 // The sharp turn with the ball turns the kick a quarter turn; the dribble's first-time touch
 // starts when the turn exceeds 1.0.
 inline void put_turn_with_ball_angles(support::RomBuilder& rom) {

@@ -200,8 +200,8 @@ void step_sideways_jump_action(uint8_t* rdram, recomp_context* ctx) {
         if (model_event(r, f) == animation_end) {
             set_action(r, f, action_stand);
         }
-        r.call(fn::move_by_animation_curve, f.addr(), ram::sideways_jump_forward_curve, f.facing().get(), 1.0f);
-        r.call(fn::move_sideways_by_animation_curve, f.addr(), ram::sideways_jump_side_curve, f.facing().get(), 1.0f);
+        r.call(fn::move_by_animation_curve, f.addr(), ram::sideways_jump_forward_curve.addr, f.facing().get(), 1.0f);
+        r.call(fn::move_sideways_by_animation_curve, f.addr(), ram::sideways_jump_side_curve.addr, f.facing().get(), 1.0f);
         break;
     default:
         break;

@@ -5213,8 +5213,8 @@ constexpr global<double> contact_damping{0x8027FDA0};
 // Main-segment game data: the rumble strengths of the held-button contact and of the lunge.
 inline namespace rom_data {
 constexpr global<float> contact_rumble_strength{0x8007CC94};
-} // namespace rom_data
 constexpr global<float> lunge_rumble_strength{0x8007CC9C};
+} // namespace rom_data
 // The commentary cue set of a lunge near the ball.
 constexpr uint32_t lunge_cue = 0x8026BEC4;
 } // namespace us::match::ram
@@ -5237,11 +5237,12 @@ constexpr uint32_t chaser_rank_list = 0x8027FDB0;
 constexpr global<uint16_t> jump_commit_frame{0x802DBDD0};
 // Game data of the ball-action handlers: the run-and-slow speed drop and the sideways jump's
 // keyed speed curves (forwards, sideways).
+constexpr uint32_t sideways_jump_curve_records = 13; // {key, speed} records, each curve up to the next table
 inline namespace rom_data {
 constexpr global<double> run_slow_speed_drop{0x8027FCA0};
+constexpr rom_table<8, sideways_jump_curve_records> sideways_jump_forward_curve{0x8027E41C};
+constexpr rom_table<8, sideways_jump_curve_records> sideways_jump_side_curve{0x8027E484};
 } // namespace rom_data
-constexpr uint32_t sideways_jump_forward_curve = 0x8027E41C;
-constexpr uint32_t sideways_jump_side_curve = 0x8027E484;
 // The releaser's distance from the reference figure, kept at every release of the ball.
 constexpr global<float> releaser_reference_value{0x802DBCFC};
 } // namespace us::match::ram
