@@ -44,6 +44,7 @@ public:
             return listener;
         }();
         restore->save();
+        if (!display.failure_.empty()) ADD_FAILURE() << display.failure_;
         if (!display.name_.empty()) setenv("DISPLAY", display.name_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
@@ -80,7 +81,7 @@ private:
     VirtualDisplay() {
         // Two programs starting together can pick the same number; the server that loses exits
         // at once, and its program moves on to the next number rather than using the other's.
-        for (int n = 100 + getpid() % 800, tries = 0; tries < 20; ++n, ++tries) {
+        for (int n = 100 + getpid() % 800, tries = 0; tries < 100; ++n, ++tries) {
             if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
                 continue;
             }
@@ -94,8 +95,9 @@ private:
             // Ours once the display's lock names our server and its socket exists.
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            // A loaded machine can take many seconds to start a server.
             bool ours = false, exited = false;
-            for (int i = 0; i < 100 && !ours && !exited; ++i) {
+            for (int i = 0; i < 1200 && !ours && !exited; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
                 ours = !exited && lock_holder(lock) == pid_ && std::filesystem::exists(socket);
@@ -105,14 +107,16 @@ private:
                 return;
             }
             if (!exited) {
-                // Too slow to start: the environment's display is used, as without Xvfb.
                 kill(pid_, SIGTERM);
                 waitpid(pid_, nullptr, 0);
                 pid_ = 0;
+                failure_ = "the test program's own X server " + name + " did not start within a minute";
                 return;
             }
             pid_ = 0;
         }
+        // Windows of other programs on a shared display can cover ours and answer its pixel reads.
+        failure_ = "no display number gave the test program an X server of its own";
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -130,7 +134,8 @@ private:
     }
 
     pid_t pid_ = 0;
-    std::string name_; // ":N", empty when the environment's display is used
+    std::string name_;    // ":N", empty when the environment's display is used
+    std::string failure_; // why Xvfb is there but no server of the program's own could be had
 };
 
 // The window's pixel at (x, y) as the X server holds it (0x00RRGGBB); ~0 when it cannot be read.
