@@ -11,8 +11,6 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_friendly_run.hpp"
-#include "synthetic_image/plan_tactics_and_set_piece_constants.hpp"
-#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -55,16 +53,15 @@ private:
 };
 
 using MatchWorldRun = PlaysOnThroughGoals<us_test::LiveMatchWorld>;
-// The match world with every team at its lowest settings, for a run steered on them.
-class LowestSettingsWorld : public us_test::LiveMatchWorld {
+// The match world whose match start loads the stadium itself (the skip flag clear) and builds the
+// figures' models from the image's, as it does after a goal: the drawing then reaches each figure
+// in the camera's view and works out his pose, which holds a held ball where his animation puts it
+// (a thrower's up in his hands). The world's own figures play on instances the drawing never
+// reaches, so a ball one of them holds lies at his feet.
+class MatchWorldRunWithFigureModels : public MatchWorldRun {
 protected:
-    LowestSettingsWorld() : LiveMatchWorld(true, true, put) {}
-    static void put(support::RomBuilder& rom) {
-        synthetic_image::release_a_map().apply(rom, "every team at its lowest settings",
-                                               synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings);
-    }
+    MatchWorldRunWithFigureModels() { put_u8(ram::loader_skip_flag.addr, 0); }
 };
-using MatchWorldRunOnLowestSettings = PlaysOnThroughGoals<LowestSettingsWorld>;
 using MatchWorldShortHalf = PlaysOnThroughGoals<us_test::MatchWorldShortHalf>;
 
 constexpr uint8_t kick_off_phase = 1, open_play = 0, goal_phase = 10;
@@ -369,10 +366,13 @@ TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePe
 // does: the taker's action record walks him to the restart spot, where he puts the ball down
 // (action 28) and becomes the thrower (action 15) on the line; the computer's side chooses its
 // throw, the thrower releases the ball into play, the restart counts as taken and open play
-// resumes (play phase 0, the restart byte cleared) with the playing time running again.
-// Steered on the teams at their lowest settings (the world's two, 61 and 69): on the teams' own words
-// a foul stopped play for a free kick within the 100 frames after the throw.
-TEST_F(MatchWorldRunOnLowestSettings, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
+// resumes (play phase 0, the restart byte cleared) with the playing time running again. The
+// throw leaves the thrower's hands moving (the ball held up in his hands by his pose), and he is
+// not the next to touch it: play stays open through the 100 frames after it, with no free kick
+// for a second touch. Played on the figures' own models: with the ball at a thrower's feet, below
+// the 1.4 the drive's fall is timed to, the drive's fall-time quadratic has no root and the ball
+// left at a speed near 0, for him to touch again.
+TEST_F(MatchWorldRunWithFigureModels, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
     constexpr uint32_t roll_from = 300, frames = 3000;
     constexpr uint8_t throw_in = 2;
     constexpr uint16_t placement_action = 28, thrower_action = 15;
@@ -405,7 +405,19 @@ TEST_F(MatchWorldRunOnLowestSettings, BallOverTheTouchLineIsThrownInAndOpenPlayR
     EXPECT_EQ(thrower.team(), us::team_record(rdram, at_fault, "test").opponent_team());
     const uint16_t play_left = us::match::ram::play_seconds_left(rdram);
 
-    bool placed = false, thrown_from_line = false;
+    bool placed = false, thrown_from_line = false, held = false, released = false;
+    float release_speed = 0.0f, held_height = 0.0f;
+    // The ball's height in the thrower's hands, and its speed in the first frame out of them.
+    const auto watch_the_release = [&] {
+        if (thrower.action_id() == thrower_action && ball.holder() == taker) {
+            held = true;
+            held_height = ball.pos_y();
+        }
+        if (held && !released && ball.holder() == 0) {
+            released = true;
+            release_speed = ball.speed();
+        }
+    };
     for (; n < frames && u8(ram::match_scene_mode.addr) != open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(console_frame()) << "frame " << n;
@@ -415,6 +427,7 @@ TEST_F(MatchWorldRunOnLowestSettings, BallOverTheTouchLineIsThrownInAndOpenPlayR
             ASSERT_TRUE(placed) << "frame " << n << ": the thrower took the ball before putting it down";
             thrown_from_line = std::fabs(std::fabs(thrower.pos_x()) - touch_line) < 5.0f;
         }
+        watch_the_release();
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "the throw was never taken";
     EXPECT_TRUE(thrown_from_line);
@@ -427,8 +440,13 @@ TEST_F(MatchWorldRunOnLowestSettings, BallOverTheTouchLineIsThrownInAndOpenPlayR
     for (uint32_t k = 0; k < 100; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(console_frame()) << "frame " << n;
+        watch_the_release();
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play)
+            << "frame " << n << ": play stopped again after the throw (a second touch's free kick is phase 5)";
     }
-    EXPECT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    ASSERT_TRUE(released) << "the ball never left the thrower's hands";
+    EXPECT_GT(held_height, 1.4f) << "the thrower held the ball below its rest height";
+    EXPECT_GT(release_speed, 1.0f) << "the throw leaves the thrower's hands without speed";
     EXPECT_LT(us::match::ram::play_seconds_left(rdram), play_left) << "the playing time runs again";
     EXPECT_LE(std::fabs(ball.pos_x()), touch_line);
 }
