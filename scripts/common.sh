@@ -184,7 +184,7 @@ velmora_tsan_tests() {
 # shell program's other tests run in two shards.
 declare -A velmora_one_process_shards=([velmora_shell_tests]=2)
 declare -A velmora_one_process_once=([velmora_shell_tests]='OnlineWholeMatch.*:Leaves/OnlineWholeMatchLeft.*')
-declare -A velmora_one_process_not_shared=([velmora_shell_tests]='OnlineLockstep.*')
+declare -A velmora_one_process_not_shared=([velmora_shell_tests]='OnlineLockstep.*:NeverItsFirstInput/*')
 
 # The full names of a program's tests (its arguments after the program: a filter), one a line.
 velmora_list_tests() {

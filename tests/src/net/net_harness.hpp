@@ -328,6 +328,11 @@ public:
         lose_which_ = std::move(which);
     }
     int lost_to_server() const { return lost_.load(); }
+    // Shows every datagram to the server, as the relay takes it, to `watch` (on the relay's thread).
+    void watch_to_server(std::function<void(const std::vector<uint8_t>&)> watch) {
+        std::lock_guard lock(lose_mutex_);
+        watch_ = std::move(watch);
+    }
     // From now on every datagram, either way, is lost.
     void drop_everything() { drop_all_ = true; }
     Counts counts() const {
@@ -375,6 +380,10 @@ private:
             if (to_server) {
                 client_ = sender;
                 client_known_ = true;
+                std::lock_guard lock(lose_mutex_);
+                if (watch_) {
+                    watch_(std::vector<uint8_t>(buf, buf + n));
+                }
             }
             std::lock_guard lock(counts_mutex_);
             counts_.taken++;
@@ -445,6 +454,7 @@ private:
     std::mutex lose_mutex_;
     int lose_count_ = 0;
     std::function<bool(const std::vector<uint8_t>&)> lose_which_;
+    std::function<void(const std::vector<uint8_t>&)> watch_;
     std::atomic<int> lost_{0};
     std::atomic<bool> drop_all_{false};
     mutable std::mutex counts_mutex_;

@@ -9,8 +9,10 @@
 // its first demo match, past 3,000 input frames; and a friendly chosen in the front end's menus by
 // both sides' controllers, for 3,000 frames of its match from the kick-off. A third run has the
 // test host a joining child in its own process, to show how the joiner ends when it quits while
-// waiting for the host's input and the host leaves right after. Then the whole friendly, over the
-// loopback and through a lossy relay, and matches that a side leaves mid-match (below).
+// waiting for the host's input and the host leaves right after, and two more how it ends when the
+// host never sends the input of its first frame. Then the whole friendly, over the loopback and
+// through a lossy relay, and matches that a side leaves mid-match (below). A side whose match is
+// lost goes back to the launcher, whose window the side closes; the run then fails, saying so.
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -142,6 +145,10 @@ constexpr auto friendly_time_limit = std::chrono::seconds(280 * slowdown);
 constexpr auto whole_time_limit = std::chrono::seconds(600 * slowdown);
 constexpr auto leave_time_limit = std::chrono::seconds(300 * slowdown);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
+// A session gives up at its five seconds without the peer; the way back to the launcher, whose
+// window a side's user closes at once, and the program's end add a fraction of a second (5.3 s in
+// all on a loaded machine).
+constexpr double loss_limit_s = 5.0, end_margin_s = 3.0;
 
 // One frame sequence as a side saw it once the game's scene handler had run.
 struct FrameRecord {
@@ -175,6 +182,12 @@ MatchDigest digest_match_memory(uint8_t* rdram, uint32_t input_frame) {
         d.regions.push_back(XXH3_64bits(bytes.data(), bytes.size()));
     }
     return d;
+}
+
+// What the session says when its five seconds without the peer have passed.
+bool says_the_session_was_lost(const std::string& output) {
+    static const std::regex line(R"(\[Netplay\] (Nothing heard from the opponent for 5 seconds|Remote input frame \d+ did not arrive within 5 seconds|The opponent's video interrupt count \d+ did not come within \d+ of ours \(\d+\) in 5 seconds))");
+    return std::regex_search(output, line);
 }
 
 // ---- the child: one side of the match ---------------------------------------------------
@@ -405,6 +418,12 @@ Child spawn_side(const fs::path& dir, const std::string& run, const std::string&
     return c;
 }
 
+// Whether the child has ended, left to be reaped.
+bool has_ended(const Child& c) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
 // Waits for both children until the time limit, or until a little after one of them failed (its
 // peer would wait out the lost connection); any still running then is killed. False when one had
 // to be killed.
@@ -581,6 +600,10 @@ void run_pair(PairRun& run, const std::string& kind, const std::string& host_inp
     const bool ended = wait_for(sides, time_limit);
     read_pair(run, sides);
     ASSERT_TRUE(ended) << "a side did not end in time\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
+    // A side whose match was lost went back to the launcher; its output says why.
+    for (const auto& [name, out] : {std::pair{"host", &run.host_out}, std::pair{"join", &run.join_out}}) {
+        EXPECT_FALSE(fs::exists(run.dir / name / "in_launcher")) << "the " << name << "'s match was lost\n" << *out;
+    }
     EXPECT_EQ(sides[0].status, 0) << run.host_out;
     EXPECT_EQ(sides[1].status, 0) << run.join_out;
     // The synthetic image holds every routine a run reaches; a miss served from the ROM would hide one.
@@ -745,8 +768,10 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         side.controller = role == "host" ? 0 : 1;
         side.input_file = dir / "input.txt";
         side.stop_frame = whole ? whole_give_up_frame : friendly_give_up_frame;
-    } else if (env_or("VLM_LOCKSTEP_RUN", "") == "quit") {
+    } else if (run == "quit") {
         side.stop_frame = quit_stop_frame;
+    } else if (run == "silent") {
+        // The peer never sends an input: the side plays until its session gives up.
     } else {
         side.change_frame = desync_frame;
         side.stop_frame = desync_frame + frames_after_the_change;
@@ -771,9 +796,10 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     std::thread launcher_watch([&] {
         // A side whose match is lost goes back to the launcher: once the game's window is gone and
         // the launcher's loop takes a marker event off the queue, the side notes it and closes
-        // the launcher as its user would. A whole friendly lost so ends at once, not at the
-        // test's time limit.
-        if (!whole) {
+        // the launcher as its user would. A run lost so ends at once, saying why, not at the
+        // test's time limit. The quit run leaves its launcher open: a quit must end the program
+        // by itself.
+        if (run == "quit") {
             return;
         }
         bool game_window_seen = false;
@@ -940,12 +966,7 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     // Waits until `done` holds, the joiner has ended (left to reap below) or the limit passed.
     const auto wait_until = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        const auto joiner_ended = [&] {
-            siginfo_t info{};
-            return waitid(P_PID, static_cast<id_t>(side[0].pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                   info.si_pid != 0;
-        };
-        while (!done() && !joiner_ended() && std::chrono::steady_clock::now() < deadline) {
+        while (!done() && !has_ended(side[0]) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
@@ -975,6 +996,106 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     EXPECT_EQ(side[0].status, 0) << out;
     EXPECT_EQ(support::rom_translations_in(out), "");
 }
+
+// A peer that answers the handshake but never sends the input of frame 0: it falls silent, or
+// it goes on as a program's session does (its worker answers every probe, its video interrupts
+// count along with the joiner's) and sends no input. The test hosts in its own process; the
+// joiner's datagrams pass a clean relay, which notes when the joiner sent its first input. The
+// joiner's session gives up once its five seconds without hearing the peer, or without the input
+// it waits for, have passed, saying why, and the program goes back to the launcher, whose window
+// its user closes.
+struct SilentPeerCase {
+    const char* name;
+    bool goes_on; // the peer's worker answers probes and its video interrupts count along
+    const char* says; // the line the joiner's session gives up with
+};
+class OnlineLockstepSilentPeer : public ::testing::TestWithParam<SilentPeerCase> {};
+
+TEST_P(OnlineLockstepSilentPeer, TheSideEndsTheSessionWithinTheLossLimitSayingWhy) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    const SilentPeerCase& c = GetParam();
+    const OneRunOfProgramsAtATime one_at_a_time;
+    // The host's pacing waits end at once while a run is quitting: a program run of an earlier
+    // test in the same process leaves its exit asked.
+    recomp::reset_run_state();
+    support::TempDir dir;
+    std::unique_ptr<vlm::net::Session> hs;
+    vlm::net::Session* host = nettest::make_session(hs);
+    ASSERT_TRUE(host->start(nettest::config(vlm::net::NetplayMode::HostDirect), "us"));
+    nettest::UdpRelay relay(vlm::net::loopback_endpoint(host->bound_port()), nettest::UdpRelay::Faults{}, 2471);
+    std::mutex first_input_mutex;
+    std::optional<std::chrono::steady_clock::time_point> first_input;
+    relay.watch_to_server([&](const std::vector<uint8_t>& bytes) {
+        const std::optional<vlm::net::GamePacket> p = vlm::net::GamePacket::decode(bytes.data(), bytes.size());
+        std::lock_guard lock(first_input_mutex);
+        if (p && p->type == static_cast<uint8_t>(vlm::net::GamePacketType::Input) && !first_input) {
+            first_input = std::chrono::steady_clock::now();
+        }
+    });
+    std::vector<Child> side = {spawn_side(dir / "join", "silent", "join", relay.front_port(), "", true)};
+    ASSERT_GT(side[0].pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown);
+    while (host->poll_connection() != vlm::net::NetplayState::Connected && !has_ended(side[0]) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The joiner last heard the host as it became connected: the host's hello it acknowledged.
+    const auto connected_at = std::chrono::steady_clock::now();
+    const bool connected = host->state() == vlm::net::NetplayState::Connected;
+    std::atomic<bool> going_on{c.goes_on};
+    std::thread interrupts;
+    if (c.goes_on) {
+        host->start_network_worker();
+        interrupts = std::thread([&] {
+            // From the joiner's first count on, as a host program's video interrupts would.
+            while (going_on && host->peer_vi_count() == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            while (going_on) {
+                host->pace_video_interrupt();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    // The host stays until the joiner has ended: its goodbye would end the joiner's session too.
+    const bool ended = connected && wait_for(side, std::chrono::seconds(120 * slowdown));
+    const auto ended_at = std::chrono::steady_clock::now();
+    going_on = false;
+    if (interrupts.joinable()) {
+        interrupts.join();
+    }
+    host->reset();
+    if (!ended) {
+        wait_for(side, std::chrono::seconds(0));
+    }
+    const std::string out = read_text(side[0].log);
+    ASSERT_TRUE(connected) << out;
+    ASSERT_TRUE(ended) << "the joiner did not end\n" << out;
+    // The silent peer's five seconds run from the last it said; the other's from the joiner's
+    // first input, after which it waits for the peer's.
+    std::optional<std::chrono::steady_clock::time_point> began = connected_at;
+    if (c.goes_on) {
+        std::lock_guard lock(first_input_mutex);
+        began = first_input;
+    }
+    ASSERT_TRUE(began.has_value()) << "the joiner never sent its first input\n" << out;
+    const double seconds_to_end = std::chrono::duration<double>(ended_at - *began).count();
+    std::printf("[figures] %s: the joiner ended %.1f s after its five seconds began\n", c.name, seconds_to_end);
+    std::fflush(stdout);
+    EXPECT_GE(seconds_to_end, loss_limit_s) << "the joiner gave up before its five seconds\n" << out;
+    EXPECT_LT(seconds_to_end, loss_limit_s + end_margin_s * slowdown) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "join" / "in_launcher")) << "the joiner did not go back to the launcher\n" << out;
+    EXPECT_EQ(side[0].status, 0) << out;
+    EXPECT_EQ(support::rom_translations_in(out), "");
+}
+INSTANTIATE_TEST_SUITE_P(
+    NeverItsFirstInput, OnlineLockstepSilentPeer,
+    ::testing::Values(SilentPeerCase{"FallsSilent", false, "[Netplay] Nothing heard from the opponent for 5 seconds"},
+                      SilentPeerCase{"GoesOnWithoutInputs", true, "[Netplay] Remote input frame 0 did not arrive within 5 seconds"}),
+    [](const ::testing::TestParamInfo<SilentPeerCase>& info) { return std::string(info.param.name); });
 
 // ---- the whole friendly --------------------------------------------------------------------
 
@@ -1055,10 +1176,6 @@ void log_figures(const char* run_name, const PairRun& run) {
 // note, which read back through the game's pak routines as stored, the same on both sides, and
 // both paks hold the same bytes, changed by the save from those the kick-off found.
 void expect_the_whole_friendly_ends_alike(const PairRun& run) {
-    // A side whose match was lost went back to the launcher; its output says why.
-    for (const auto& [name, out] : {std::pair{"host", &run.host_out}, std::pair{"join", &run.join_out}}) {
-        EXPECT_FALSE(fs::exists(run.dir / name / "in_launcher")) << "the " << name << "'s match was lost\n" << *out;
-    }
     ASSERT_FALSE(run.host.empty());
     const std::vector<FrameRecord> agreed = agreed_frames(run, no_frame);
     ASSERT_FALSE(agreed.empty());
@@ -1197,21 +1314,16 @@ TEST_P(OnlineWholeMatchLeft, TheOtherSideEndsTheSessionBackInTheLauncherAndLoses
     ASSERT_TRUE(ended) << "a side that lost its peer did not end\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
     std::printf("[figures] %s: the last side ended %.1f s after the peer went\n", c.name, seconds_to_end);
     std::fflush(stdout);
-    // The session gives up at its five seconds without the peer; the way back to the launcher,
-    // whose window its user closes at once, and the program's end add a fraction of a second
-    // (5.3 s in all on a loaded machine). A side that ends far later waited on something else.
-    constexpr double loss_limit_s = 5.0, end_margin_s = 3.0;
+    // A side that ends far later than the session's five seconds waited on something else.
     EXPECT_LT(seconds_to_end, loss_limit_s + end_margin_s * slowdown)
         << "the last side ended long after the session's five seconds without the peer\nhost:\n"
         << run.host_out << "\njoin:\n" << run.join_out;
-    // What the session says when its five seconds without the peer have passed.
-    const std::regex lost_line(R"(\[Netplay\] (Nothing heard from the opponent for 5 seconds|Remote input frame \d+ did not arrive within 5 seconds|The opponent's video interrupt count \d+ did not come within \d+ of ours \(\d+\) in 5 seconds))");
     for (const Child& survivor : survivors) {
         const fs::path dir = survivor.pid == sides[0].pid ? run.dir / "host" : run.dir / "join";
         const std::string& out = survivor.pid == sides[0].pid ? run.host_out : run.join_out;
         SCOPED_TRACE(dir.filename().string());
         EXPECT_EQ(survivor.status, 0) << out;
-        EXPECT_TRUE(std::regex_search(out, lost_line)) << out;
+        EXPECT_TRUE(says_the_session_was_lost(out)) << out;
         EXPECT_TRUE(fs::exists(dir / "in_launcher")) << "the side did not go back to the launcher\n" << out;
         EXPECT_EQ(support::rom_translations_in(out), "");
         const SideSave save = read_save(dir);
