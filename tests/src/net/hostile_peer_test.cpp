@@ -497,8 +497,15 @@ TEST(TraversalServer, AnHonestRegisterIsAnsweredDuringAndAfterAFlood) {
     UdpSocket honest;
     ASSERT_TRUE(bind_at(honest, "127.0.0.9"));
     // Whether the server answers at all is what a test can hold; how soon it answers depends on the
-    // machine's load and is the benchmark's figure, so it is only printed here.
-    auto answered = [&](uint64_t request, std::chrono::nanoseconds& slowest) {
+    // machine's load and is the benchmark's figure, so it is only printed here. With each
+    // registration comes whether the system dropped datagrams on their way into the server's queue
+    // while the host waited for the answer.
+    struct Answer {
+        bool answered;
+        bool queue_dropped;
+    };
+    auto ask = [&](uint64_t request, std::chrono::nanoseconds& slowest) {
+        const unsigned long long drops_before = queue_drops(server.port());
         TraversalPacket p;
         p.set_type(TraversalPacketType::Register);
         p.set_request_id(request);
@@ -512,35 +519,63 @@ TEST(TraversalServer, AnHonestRegisterIsAnsweredDuringAndAfterAFlood) {
         while (honest.wait_readable(1000) && honest.receive(r.bytes.data(), r.bytes.size(), n, from)) {
             if (r.type() == static_cast<uint8_t>(TraversalPacketType::HostIdAssigned) && r.bytes[9] == 1) {
                 slowest = std::max(slowest, std::chrono::nanoseconds(std::chrono::steady_clock::now() - t0));
-                return true;
+                return Answer{true, false};
             }
         }
-        return false;
+        return Answer{false, queue_drops(server.port()) > drops_before};
+    };
+    // An honest host that hears nothing for a second asks again, as a session asks again. The server
+    // drains its queue far faster than this flood fills it, but the queue holds some 10,000
+    // datagrams, 25 ms of the flood: on a loaded machine the server's thread can wait longer than
+    // that for a core while the senders run, and the system then drops what arrives, the honest
+    // host's registration among them. Such a registration, lost while the queue dropped datagrams,
+    // is asked again, at most twice more; one lost while the queue dropped nothing reached the
+    // server, which did not answer it.
+    constexpr int tries = 3;
+    struct Registrations {
+        int hosts = 0, registered = 0, unanswered_by_the_server = 0, asked_again = 0;
+    };
+    auto register_host = [&](uint64_t& request, std::chrono::nanoseconds& slowest, Registrations& r) {
+        r.hosts++;
+        for (int t = 0; t < tries; t++) {
+            const Answer a = ask(request++, slowest);
+            if (a.answered) {
+                r.registered++;
+                return;
+            }
+            if (!a.queue_dropped) {
+                r.unanswered_by_the_server++;
+                return;
+            }
+            r.asked_again += t + 1 < tries ? 1 : 0;
+        }
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto during = std::chrono::nanoseconds(0);
-    int asked_during = 0, answered_during = 0;
-    for (uint64_t i = 1; asked_during < 5 || (flood.sent() < flood_size && flood.seconds() < 60); i++) {
-        asked_during++;
-        answered_during += answered(i, during) ? 1 : 0;
+    Registrations in_flood;
+    for (uint64_t request = 1; in_flood.hosts < 5 || (flood.sent() < flood_size && flood.seconds() < 60);) {
+        register_host(request, during, in_flood);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const uint64_t sent_during = flood.sent();
     flood.stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the flood is over nothing fills the queue: each registration is answered at once.
     auto after = std::chrono::nanoseconds(0);
     int answered_after = 0;
-    for (uint64_t i = 1; i <= 3; i++) answered_after += answered(1000 + i, after) ? 1 : 0;
+    for (uint64_t i = 1; i <= 3; i++) answered_after += ask(1000 + i, after).answered ? 1 : 0;
     server.stop();
     const unsigned long long dropped = queue_drops(server.port());
     std::printf("honest registrations: slowest answer %.1f ms during the flood, %.1f ms after it; the server's "
-                "queue dropped %llu datagrams\n",
+                "queue dropped %llu datagrams; %d registrations asked again\n",
                 std::chrono::duration<double, std::milli>(during).count(),
-                std::chrono::duration<double, std::milli>(after).count(), dropped);
+                std::chrono::duration<double, std::milli>(after).count(), dropped, in_flood.asked_again);
     EXPECT_GE(sent_during, flood_size);
-    EXPECT_EQ(answered_during, asked_during)
-        << "an honest registration went unanswered for a second during the flood (the server's queue dropped "
-        << dropped << " datagrams)";
+    EXPECT_EQ(in_flood.unanswered_by_the_server, 0)
+        << "an honest registration went unanswered for a second during the flood while the server's queue dropped nothing";
+    EXPECT_EQ(in_flood.registered, in_flood.hosts)
+        << "an honest host went unregistered during the flood, asking " << tries << " times while the server's queue "
+        << "dropped datagrams (" << dropped << " in all)";
     EXPECT_EQ(answered_after, 3) << "an honest registration went unanswered for a second after the flood";
     EXPECT_LE(server.host_count(), vlm::tools::TraversalLimits{}.per_source * 2);
 }
