@@ -31,6 +31,14 @@ inline bool stands_ready(uint8_t* rdram, uint32_t side) {
            f.team() == us::ram::team_records.address_of(side);
 }
 
+// The pad buttons a player presses for his control record's kick: those the record binds to its
+// fourth button (A in the boot's binding; a settings screen may have bound another to it).
+inline constexpr uint32_t kick_button = 3;
+inline uint16_t kick_buttons(uint8_t* rdram, uint32_t player) {
+    const uint16_t mask = us::ram::control_records(rdram, player, "test").button_mask(kick_button);
+    return mask != 0 ? mask : synthetic_friendly_run::a_button;
+}
+
 // At a throw-in of the side (the other side put the ball out) the game waits for its thrower's
 // player, who throws with A: a player who sees his side's thrower there presses A.
 inline constexpr uint8_t throw_in_phase = 2;

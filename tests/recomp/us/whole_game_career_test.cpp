@@ -54,7 +54,7 @@ namespace ffn = us::frontend::fn;
 using whole_game_practice_run::ToDrill;
 
 constexpr int career_frame_limit = 4000;
-constexpr uint16_t b_button = 0x4000, d_right = 0x0100, c_right = 0x0001;
+constexpr uint16_t b_button = 0x4000, d_right = 0x0100, c_right = 0x0001, r_button_press = 0x0010;
 // The created-player record's halfword +0x1CC (the commit sets it to 2, +0x1CE behind it to 100 and
 // a draw below 40).
 constexpr uint32_t created_player_record_1cc = us::created_player_record_addr + 0x1CC;
@@ -158,6 +158,35 @@ const us::routine_id* const to_match_day[] = {
     &us::engine::fn::front_end_exit_team_step};
 constexpr size_t to_match_day_steps = std::size(to_match_day);
 constexpr size_t match_menu_input_step = 3;
+// The match menu's items 1 to 3 and the panels they open over it: the settings panel, the album
+// and the page, the byte of the hub record each panel is open by and the value the menu writes
+// there, the panel's input step, and the presses the script makes on it. The settings: down to the
+// button configuration, right (the next configuration), down to setting 1, left (its value before),
+// down twice to OK and A there, which stores the values and closes the panel. The album: R turns
+// from the summary to the first page, B closes it. The page: A closes it.
+constexpr size_t match_menu_panels = 3, settings_panel = 0, album_panel = 1;
+constexpr uint16_t panel_value[match_menu_panels] = {2, 2, 1};
+const us::routine_id* const panel_input[match_menu_panels] = {&xfn::step_settings_input, &xfn::step_album_input,
+                                                              &xfn::step_wait_confirm};
+const std::vector<uint16_t> panel_script[match_menu_panels] = {
+    {whole_game_practice_run::d_down, d_right, whole_game_practice_run::d_down, whole_game_practice_run::d_left,
+     whole_game_practice_run::d_down, whole_game_practice_run::d_down, whole_game_practice_run::a_button},
+    {r_button_press, b_button},
+    {whole_game_practice_run::a_button}};
+uint8_t panel_byte(const us::expansion::hub_record& hub, size_t panel) {
+    switch (panel) {
+    case 0:
+        return hub.settings_open();
+    case 1:
+        return hub.album_open();
+    default:
+        return hub.match_day_byte(1);
+    }
+}
+// The three settings the panel stores (the button configuration of player 1, setting 1 as its
+// value + 1, setting 2) and the career record's copies of them.
+constexpr uint32_t stored_settings[match_menu_panels] = {
+    us::frontend::ram::side_control_bytes, us::engine::ram::five_config_bytes, us::engine::ram::side_e00_bytes};
 // The way back after the first match day's match, which the career's flag A from the opening still
 // stands over: the front end comes back to the career's main screen with its closing text (entry
 // kind 1), which waits for A at its page and clears the flag; its exit enters the main screen again
@@ -313,6 +342,26 @@ struct CareerRun {
     int closing_end_frame[2] = {-1, -1};
     uint16_t goals_after[2] = {0xFFFF, 0xFFFF};
     int world_scene_last = -1, closing_state_last = -1;
+    // The match menu's panels': whether the run takes items 1 to 3 before the first, the panel it
+    // is at, the presses made on it so far, and for each panel the first frame its byte held the
+    // menu's value, the first frame its input step stood after that (and whether the menu was shown
+    // then), the frame its byte was 0 again, and the first frame the menu's input step stood after
+    // that (with the menu's visibility and cursor then); the stored settings when the settings panel
+    // opened and when it had closed, with the career record's copies then; the album's page when it
+    // closed.
+    bool visits_panels = false;
+    size_t panel = 0, panel_presses = 0;
+    int panel_open[match_menu_panels] = {-1, -1, -1}, panel_input_frame[match_menu_panels] = {-1, -1, -1};
+    int panel_closed[match_menu_panels] = {-1, -1, -1}, panel_back[match_menu_panels] = {-1, -1, -1};
+    int16_t visible_in_panel[match_menu_panels] = {-1, -1, -1}, visible_back[match_menu_panels] = {-1, -1, -1};
+    int16_t cursor_back[match_menu_panels] = {-1, -1, -1};
+    uint8_t settings_before[match_menu_panels] = {}, settings_after[match_menu_panels] = {};
+    uint16_t settings_copies[match_menu_panels] = {};
+    int16_t album_page_at_close = -1;
+    // The soak's: the panels the match menu screen opened (each byte's change from 0), and the bytes
+    // as the last frame saw them.
+    int panels_opened = 0;
+    uint8_t panel_bytes_last[match_menu_panels] = {};
     // The soak's: the front-end task steps that stood at the last look (every 256 frames), which a
     // run that did not come back names.
     std::string steps_late;
@@ -346,6 +395,70 @@ uint16_t press_towards_career_item(uint8_t* rdram) {
     return cursor == item  ? whole_game_practice_run::a_button
            : cursor < item ? whole_game_practice_run::d_down
                            : whole_game_practice_run::d_up;
+}
+
+// Whether some front-end task runs the step this frame (not only holds it for after a wait).
+bool step_runs(uint8_t* rdram, const us::routine_id& id) {
+    for (uint32_t t = 0; t < us::ram::fe_task_pool.count; t++) {
+        const us::fe_task task(rdram, us::ram::fe_task_pool.addr + us::fe_task::size * t, "test");
+        if (task.step().get().vram == id.addr.vram) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// On the match menu screen, the script's way through items 1 to 3 and then the first: down to
+// the item, A on it; in its panel, the panel's presses once its input step stands; back on the
+// menu, on to the next item.
+void steer_match_menu_panels(uint8_t* rdram, int frame, CareerRun& c) {
+    namespace xram = us::expansion::ram;
+    const us::expansion::hub_record hub(rdram, xram::hub_record_data, "test");
+    const bool on_menu = step_runs(rdram, *to_match_day[match_menu_input_step]);
+    if (c.panel < match_menu_panels) {
+        const size_t p = c.panel;
+        const uint8_t byte = panel_byte(hub, p);
+        if (c.panel_open[p] < 0 && byte == panel_value[p]) {
+            c.panel_open[p] = frame;
+            for (size_t k = 0; k < match_menu_panels && p == settings_panel; k++) {
+                c.settings_before[k] = recomp::load_u8(rdram, stored_settings[k]);
+            }
+        }
+        const bool in_panel = step_runs(rdram, *panel_input[p]);
+        if (c.panel_open[p] >= 0 && c.panel_input_frame[p] < 0 && in_panel) {
+            c.panel_input_frame[p] = frame;
+            c.visible_in_panel[p] = xram::match_menu_visible(rdram);
+        }
+        if (c.panel_input_frame[p] >= 0 && c.panel_closed[p] < 0 && byte == 0) {
+            c.panel_closed[p] = frame;
+            for (size_t k = 0; k < match_menu_panels && p == settings_panel; k++) {
+                c.settings_after[k] = recomp::load_u8(rdram, stored_settings[k]);
+                c.settings_copies[k] = us::created_player_record(rdram, us::created_player_record_addr, "test")
+                                           .front_end_copy(static_cast<uint32_t>(k));
+            }
+            if (p == album_panel) {
+                c.album_page_at_close = xram::album_page(rdram);
+            }
+        }
+        if (c.panel_closed[p] >= 0 && c.panel_back[p] < 0 && on_menu) {
+            c.panel_back[p] = frame;
+            c.visible_back[p] = xram::match_menu_visible(rdram);
+            c.cursor_back[p] = xram::match_menu_cursor(rdram);
+            c.panel++;
+            c.panel_presses = 0;
+        }
+        if (c.panel_input_frame[p] >= 0 && c.panel_closed[p] < 0 && in_panel && frame - c.last_press_frame >= 8 &&
+            c.panel_presses < panel_script[p].size()) {
+            c.press = panel_script[p][c.panel_presses++];
+            c.last_press_frame = frame;
+        }
+    }
+    if (on_menu && frame - c.last_press_frame >= 8) {
+        const int16_t item = c.panel < match_menu_panels ? static_cast<int16_t>(c.panel + 1) : int16_t{0};
+        c.press = xram::match_menu_cursor(rdram) == item ? whole_game_practice_run::a_button
+                                                         : whole_game_practice_run::d_down;
+        c.last_press_frame = frame;
+    }
 }
 
 void steer(uint8_t* rdram, int frame) {
@@ -532,15 +645,21 @@ void steer(uint8_t* rdram, int frame) {
             c.last_press_frame = frame;
         }
     }
-    // The random player on the match menu screen takes its first item (the match day): a press of
-    // its own is A on that item and B (back to it) on the others, whose panels (settings, album,
-    // page) the image does not show, so that their run steps wait for ever.
-    if (c.random && c.press != 0 && step_stands(rdram, *to_match_day[match_menu_input_step])) {
-        c.press = us::expansion::ram::match_menu_cursor(rdram) == 0 ? whole_game_practice_run::a_button : b_button;
+    if (!c.random && c.visits_panels) {
+        steer_match_menu_panels(rdram, frame, c);
+    }
+    {
+        const us::expansion::hub_record hub(rdram, us::expansion::ram::hub_record_data, "test");
+        for (size_t p = 0; p < match_menu_panels; p++) {
+            const uint8_t byte = panel_byte(hub, p);
+            c.panels_opened += byte == panel_value[p] && c.panel_bytes_last[p] == 0 && hub.match_day_byte(0) == 1;
+            c.panel_bytes_last[p] = byte;
+        }
     }
     if (!c.random) {
         // The match menu screen's first item, and the closing text's page after the match: A.
-        if ((step_stands(rdram, *to_match_day[match_menu_input_step]) || step_stands(rdram, xfn::finish_closing_script)) &&
+        if (((!c.visits_panels && step_stands(rdram, *to_match_day[match_menu_input_step])) ||
+             step_stands(rdram, xfn::finish_closing_script)) &&
             frame - c.last_press_frame >= 8) {
             c.press = whole_game_practice_run::a_button;
             c.last_press_frame = frame;
@@ -762,6 +881,12 @@ std::string frames_text(const int* seen, size_t steps) {
 
 class WholeGameCareer : public WholeGameRun {
 protected:
+    // A new run's script that answers the opening's prompt and the stage question for the match day.
+    static void start_for_the_match_day() {
+        g_career = {};
+        g_career.answers_opening = true;
+        g_career.stage_question_answer = synthetic_image::career_match_day::match_day_answer;
+    }
     // The run from power-on with the career's controller script, until `stop` holds.
     void run_career(GameRun& run, bool (*stop)(uint8_t*), int frame_limit = career_frame_limit) {
         run_career_on(image(), run, stop, frame_limit);
@@ -991,9 +1116,7 @@ bool back_at_week_menu_watched(uint8_t*) {
 // the flag and its exit starts the week again, on to its menu; the score stays in the team records.
 TEST_F(WholeGameCareer, TheStageQuestionLeadsToTheMatchDayWhoseMatchOfModeFiveIsPlayedWithTheFeaturedPlayerBackToTheWeeksMenu) {
     namespace md = synthetic_image::career_match_day;
-    g_career = {};
-    g_career.answers_opening = true;
-    g_career.stage_question_answer = md::match_day_answer;
+    start_for_the_match_day();
     GameRun run;
     run_career(run, back_at_week_menu_watched, 3 * career_frame_limit);
 
@@ -1037,6 +1160,66 @@ TEST_F(WholeGameCareer, TheStageQuestionLeadsToTheMatchDayWhoseMatchOfModeFiveIs
     EXPECT_GE(run.frame.load(), c.back_seen[back_steps - 1] + frames_at_week_menu) << "the run stopped early";
 }
 
+bool match_day_set_up_watched(uint8_t*) {
+    constexpr size_t set_up_step = 5;
+    return g_career.match_day_seen[set_up_step] >= 0 && g_run->frame >= g_career.match_day_seen[set_up_step] + 8;
+}
+
+// The match menu screen's items 1 to 3 open their panels over it, each run by the task the screen
+// made for it, and each panel closes itself back to the menu: the settings panel (its byte 2) takes
+// the next button configuration and setting 1's value before, and its OK stores the three settings
+// (setting 1 as its value + 1) with the career record's copies; the album (byte 2) turns from its
+// summary to its first page and closes on B; the page (byte 1) closes on A. While a panel is open
+// the menu is hidden; it comes back shown with the cursor on the item, and its first item then
+// leads on to the match day.
+TEST_F(WholeGameCareer, TheMatchMenusItemsOpenTheSettingsAlbumAndPagePanelsWhichCloseBackToTheMenuBeforeTheMatchDay) {
+    start_for_the_match_day();
+    g_career.visits_panels = true;
+    GameRun run;
+    run_career(run, match_day_set_up_watched, 2 * career_frame_limit);
+
+    const CareerRun& c = g_career;
+    std::string seen = frames_text(c.match_day_seen, to_match_day_steps) + "; panels:";
+    for (size_t p = 0; p < match_menu_panels; p++) {
+        seen += " [" + std::to_string(c.panel_open[p]) + " " + std::to_string(c.panel_input_frame[p]) + " " +
+                std::to_string(c.panel_closed[p]) + " " + std::to_string(c.panel_back[p]) + "]";
+    }
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    static const char* const names[match_menu_panels] = {"settings panel", "album", "page"};
+    for (size_t p = 0; p < match_menu_panels; p++) {
+        SCOPED_TRACE(names[p]);
+        ASSERT_GE(c.panel_open[p], 0) << "never opened; " << seen << scenes_text(run);
+        ASSERT_GE(c.panel_input_frame[p], c.panel_open[p]) << "its input never ran; " << seen;
+        ASSERT_GT(c.panel_closed[p], c.panel_input_frame[p]) << "never closed; " << seen;
+        ASSERT_GT(c.panel_back[p], c.panel_closed[p]) << "the menu never came back; " << seen;
+        EXPECT_EQ(c.visible_in_panel[p], 0) << "the menu shows under the panel";
+        EXPECT_EQ(c.visible_back[p], 1);
+        EXPECT_EQ(c.cursor_back[p], static_cast<int16_t>(p + 1));
+        if (p > 0) {
+            EXPECT_GT(c.panel_open[p], c.panel_back[p - 1]);
+        }
+    }
+    // The settings as the panel stored them: the next configuration (after 2 comes 0), setting 1's
+    // value before (before 0 comes 2), setting 2 unchanged.
+    ASSERT_LT(c.settings_before[0], 3) << "the stored configuration is none of the panel's three";
+    ASSERT_GE(c.settings_before[1], 1);
+    ASSERT_LE(c.settings_before[1], 3) << "the stored setting 1 is none of the panel's three";
+    ASSERT_LT(c.settings_before[2], 3);
+    const uint8_t expected[match_menu_panels] = {static_cast<uint8_t>((c.settings_before[0] + 1) % 3),
+                                                 static_cast<uint8_t>((c.settings_before[1] - 1 + 2) % 3 + 1),
+                                                 c.settings_before[2]};
+    for (size_t k = 0; k < match_menu_panels; k++) {
+        EXPECT_EQ(c.settings_after[k], expected[k]) << "stored setting " << k;
+        EXPECT_EQ(c.settings_copies[k], expected[k]) << "the career record's copy of setting " << k;
+    }
+    EXPECT_EQ(c.album_page_at_close, 1) << "R on the summary turns to the first page";
+    // Then the first item: on to the match day.
+    for (size_t k = match_menu_input_step + 1; k <= 5; k++) {
+        ASSERT_GT(c.match_day_seen[k], c.panel_back[match_menu_panels - 1]) << "step " << k << "; " << seen;
+    }
+}
+
 bool second_match_watched(uint8_t*) {
     const int menu = g_career.recorded_seen[recorded_back_steps - 1];
     return menu >= 0 && g_run->frame >= menu + frames_at_week_menu;
@@ -1053,9 +1236,7 @@ bool second_match_watched(uint8_t*) {
 // menu.
 TEST_F(WholeGameCareer, AMatchDayAfterTheOpeningsFlagRecordsItsMatchsResultInTheCareerAndGoesOnToTheNextWeeksMenu) {
     namespace md = synthetic_image::career_match_day;
-    g_career = {};
-    g_career.answers_opening = true;
-    g_career.stage_question_answer = md::match_day_answer;
+    start_for_the_match_day();
     g_career.plays_to_second_match = true;
     GameRun run;
     run_career(run, second_match_watched, 5 * career_frame_limit);
@@ -1262,9 +1443,9 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
         }
     }
     std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=%d presses=%u match-scene-entries=%d "
-                "decided-matches=%d%s%s\n",
+                "decided-matches=%d match-menu-panels=%d%s%s\n",
                 static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), c.match_frames, c.presses,
-                c.match_scene_entries, c.closings, message.empty() ? "" : " message=", message.c_str());
+                c.match_scene_entries, c.closings, c.panels_opened, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_EQ(ended, "back-at-title") << message << "\nscenes:" << scenes_text(run);
 }
@@ -1281,9 +1462,7 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
 // decided goals are more (a decided match never ends level), rated by the goal margin.
 TEST_F(WholeGameCareer, ATalksSecondAnswerDecidesTheMatchInAdvanceWhosePagesShowItsEventsAndTheCareerRecordsTheDecidedScore) {
     namespace md = synthetic_image::career_match_day;
-    g_career = {};
-    g_career.answers_opening = true;
-    g_career.stage_question_answer = md::match_day_answer;
+    start_for_the_match_day();
     g_career.talk_answer = 1;
     g_career.plays_to_second_match = true;
     GameRun run;

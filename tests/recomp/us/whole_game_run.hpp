@@ -102,6 +102,8 @@ struct GameRun : boot_run::Run {
     uint64_t count_start = 0x5EED0C0Cu;
     // Set before a frame while side 0's restart taker stands ready for his side's press.
     std::atomic<bool> side_0_taker_ready{false};
+    // And the pad buttons side 0's player presses to take it (A unless a settings screen bound another).
+    std::atomic<uint16_t> side_0_kick_buttons{synthetic_friendly_run::a_button};
     // Match frames the current goal phase has lasted (0 outside it).
     std::atomic<int> goal_phase_frames{0};
 };
@@ -123,6 +125,7 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     run.side_0_taker_ready = restart_taker::stands_ready(rdram, 0);
+    run.side_0_kick_buttons = restart_taker::kick_buttons(rdram, 0);
     const bool goal_phase = run.match_world_scene == synthetic_friendly_run::scene_match_frame &&
                             us::kernel::ram::match_scene_mode(rdram) == synthetic_friendly_run::play_phase_goal;
     run.goal_phase_frames = goal_phase ? run.goal_phase_frames + 1 : 0;
@@ -162,10 +165,11 @@ inline bool script_input(int controller, uint16_t* buttons, float* x, float* y) 
     if (g_run->walk_front_end) {
         *buttons = front_end_walk::buttons(controller, frame, *buttons);
     }
-    // The player of side 0 takes his side's restarts: while its taker stands ready he presses A,
-    // three frame sequences out of every 40, as he would once he sees the taker ready.
+    // The player of side 0 takes his side's restarts: while its taker stands ready he presses his
+    // kick (A in the boot's binding), three frame sequences out of every 40, as he would once he
+    // sees the taker ready.
     if (controller == 0 && g_run->side_0_taker_ready && frame % 40 < 3) {
-        *buttons |= synthetic_friendly_run::a_button;
+        *buttons |= g_run->side_0_kick_buttons;
     }
     // And he ends a goal's wait with START once the game's own count has let it run on.
     *buttons |= synthetic_friendly_run::goal_confirm_buttons(controller, g_run->goal_phase_frames, frame);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -85,6 +86,38 @@ inline void put_match_day_texts(support::RomBuilder& rom) {
     put_jump(rom, xram::match_day_talk_script, talk_label);
     put_label(rom, talk_label, talk_body);
     rom.put(in_data_a(talk_body), {script_text, 'T', 0xFF, 0x11, script_choice, question_answers, script_return});
+}
+
+// The match menu screen's three panels (section 62's sprite data). Each launcher's sprite goes to
+// its launcher step, which opens the panel when the menu writes the panel's byte: the album's and
+// the settings panel's sprite go to their fade-in steps, on to their input; the page's to its wait
+// of a frame, then for A or B. The panels draw nothing (the image has no pictures for them), and
+// every description the album's pages show, like its blank one, is a text that ends at once (all
+// the synthetic image's choice).
+inline constexpr uint32_t album_description_body = 0x80431C60;
+inline constexpr uint32_t album_list_entries[] = {23, 32, 32, 19};
+inline void put_match_menu_panels(support::RomBuilder& rom) {
+    namespace xram = us::expansion::ram;
+    namespace xfn = us::expansion::fn;
+    namespace pm = synthetic_image::prematch;
+    for (const auto& [definition, step] : {std::pair{xram::album_launcher_definition, &xfn::step_album_launcher},
+                                           std::pair{xram::album_panel_definition, &xfn::step_album_fade_in},
+                                           std::pair{xram::settings_launcher_definition, &xfn::step_settings_launcher},
+                                           std::pair{xram::settings_panel_definition, &xfn::step_settings_fade_in},
+                                           std::pair{xram::page_launcher_definition, &xfn::step_page_launcher},
+                                           std::pair{xram::page_definition, &xfn::step_wait_a_frame}}) {
+        pm::TaskScript script(definition);
+        script.goto_step(*step);
+        rom.put(in_section(career_section, script.start()), script.bytes());
+    }
+    rom.put(in_data_a(album_description_body), {script_return});
+    rom.put_u32(in_section(career_section, xram::album_blank_text), album_description_body);
+    const uint32_t tables[] = {xram::album_texts_a, xram::album_texts_b, xram::album_texts_c, xram::album_texts_d};
+    for (size_t list = 0; list < std::size(tables); list++) {
+        for (uint32_t e = 0; e < album_list_entries[list]; e++) {
+            rom.put_u32(in_section(career_section, tables[list] + 4 * e), album_description_body);
+        }
+    }
 }
 
 // The kernel's exit tables: the main screen's exit 1 to the match menu screen's start step, its

@@ -239,6 +239,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career_week_menu::put_menu_sprites),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_question),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_match_day_texts),
+    SYNTHETIC_IMAGE_BUILDER(career_match_day::put_match_menu_panels),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_match_day_routes),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_squad_names),
     SYNTHETIC_IMAGE_BUILDER(career_match_day::put_stage_match_record),

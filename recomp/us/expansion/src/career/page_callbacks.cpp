@@ -42,8 +42,6 @@ constexpr uint32_t attribute_images = 0x8042DC44;
 constexpr uint32_t formation_1_positions = 0x8042DD4C;
 constexpr uint32_t formation_5_positions = 0x8042DD78;
 constexpr uint32_t other_formation_positions = 0x8042DDA4;
-constexpr uint32_t page_graphic = 0x8042DDDC;
-constexpr uint32_t page_launcher_graphic = 0x8042DE04;
 
 constexpr uint16_t mark_images = 102;
 constexpr uint16_t player_palettes = 65;
@@ -306,7 +304,8 @@ void step_page_launcher(uint8_t* rdram, recomp_context* ctx) {
     const hub_record hub = hub_of(r);
     if (page_open(hub) != page_seen(hub)) {
         if (page_open(hub) != 0) {
-            r.call(frontend::fn::create_child_sprite_ordered, sprite.addr(), sprite.motion_record().get(), page_graphic);
+            r.call(frontend::fn::create_child_sprite_ordered, sprite.addr(), sprite.motion_record().get(),
+                   ram::page_definition);
         }
         page_seen(hub) = page_open(hub).get();
     }
@@ -315,7 +314,7 @@ void step_page_launcher(uint8_t* rdram, recomp_context* ctx) {
 
 void start_page_sprite(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_page_sprite);
-    r.call(frontend::fn::create_sprite_task, page_launcher_graphic);
+    r.call(frontend::fn::create_sprite_task, ram::page_launcher_definition);
     next_step(r, fn::idle_step_804210EC);
 }
 

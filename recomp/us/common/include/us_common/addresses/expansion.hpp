@@ -1282,6 +1282,9 @@ constexpr uint32_t settings_panel_definition = 0x8042D53C;
 constexpr uint32_t report_launcher_definition = 0x8042D814;
 constexpr uint32_t report_panel_definition = 0x8042D7AC;
 constexpr uint32_t attribute_panel_definition = 0x8042B464;
+// The match menu screen's page panel: its launcher and the page it opens.
+constexpr uint32_t page_definition = 0x8042DDDC;
+constexpr uint32_t page_launcher_definition = 0x8042DE04;
 } // namespace us::expansion::ram
 
 namespace us::expansion::ram {
