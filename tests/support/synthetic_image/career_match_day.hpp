@@ -93,9 +93,12 @@ inline void put_match_day_texts(support::RomBuilder& rom) {
 // the settings panel's sprite go to their fade-in steps, on to their input; the page's to its wait
 // of a frame, then for A or B. The panels draw nothing (the image has no pictures for them), and
 // every description the album's pages show, like its blank one, is a text that ends at once (all
-// the synthetic image's choice).
+// the synthetic image's choice). List C's table is written only up to the event draws' occasion
+// bytes, which the two tables' addresses put inside the room its 32 entries would take, so those
+// bytes stay as the event draws read them; a zoom on a later entry of list C finds no description.
 inline constexpr uint32_t album_description_body = 0x80431C60;
-inline constexpr uint32_t album_list_entries[] = {23, 32, 32, 19};
+inline constexpr uint32_t album_list_entries[] = {
+    23, 32, (us::expansion::ram::occasion_chance_bytes - us::expansion::ram::album_texts_c) / 4, 19};
 inline void put_match_menu_panels(support::RomBuilder& rom) {
     namespace xram = us::expansion::ram;
     namespace xfn = us::expansion::fn;
