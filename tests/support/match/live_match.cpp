@@ -63,7 +63,6 @@ constexpr float inner_x = 291.0f;
 constexpr float inner_z = 449.0f;
 
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
-void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a, v); }
 
 // The live match's image: the synthetic image, with the changes below over the tables the live
 // match's runs were written against. The image's own values are as good a game's; these are
@@ -207,14 +206,6 @@ recomp_func_t* release_routine(uint32_t vram) {
     return nullptr;
 }
 
-// Tuning words of the player section the holder's moves read: the back-heel's animation step of
-// one frame and 0.005 more per rating point (the turn's rates come with the image's).
-void write_holder_tuning(uint8_t* rdram) {
-    put_f32(rdram, mram::back_heel_step.addr, 1.0f);
-    put_f32(rdram, mram::back_heel_rating_step.addr, 1.0f);
-    put_f64(rdram, mram::back_heel_rating_scale.addr, 0.005);
-}
-
 // A word stored straight into memory, as a `put(vram, word)` of the image's builders.
 void store_word(uint8_t* rdram, uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); }
 
@@ -298,13 +289,12 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
         }
     }
     // The image's handler tables (actions, ball states, line officials), the holder's turn rates
-    // and the speed line.
+    // and the speed line (the back-heel's animation step comes with the image's main segment).
     namespace tables = synthetic_image::match_tables;
     const auto put = [rdram](uint32_t vram, uint32_t value) { store_word(rdram, vram, value); };
     tables::put_handler_tables(put);
     tables::put_ball_turn_rates(put);
     tables::put_speed_line(put);
-    write_holder_tuning(rdram);
     // The model table holds no model (the image's choice: the figures play on the instances built
     // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
     // the table stops at.

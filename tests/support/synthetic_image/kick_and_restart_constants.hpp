@@ -68,6 +68,14 @@ inline void put_side_kick_steps(support::RomBuilder& rom) {
     put_f32(rom, mram::side_kick_rating_step.addr, 0.0f);
 }
 
+// The back-heel turn's held animation runs on one frame a game frame, whatever the player's rating,
+// as the side kicks' does: it reaches its kick at frame 4 and hands over to the second animation at
+// frame 7. With no step the turn never left its first frame and the holder stood on the ball.
+inline void put_back_heel_steps(support::RomBuilder& rom) {
+    put_f32(rom, mram::back_heel_step.addr, 1.0f);
+    put_f32(rom, mram::back_heel_rating_step.addr, 0.0f);
+}
+
 inline void put_kick_constants(support::RomBuilder& rom) {
     // The random draws count whole degrees: `get_random_scaled`(61) spreads a clearance over 60
     // degrees, `get_random_scaled`(30) lifts it up to 29 and the signed draw of 15 turns a tip by

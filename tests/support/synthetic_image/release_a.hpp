@@ -406,6 +406,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_dead_ball_data),
     SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_kick_constants),
     SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_side_kick_steps),
+    SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_back_heel_steps),
     SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_restart_constants),
     SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_aim_marker_data),
 

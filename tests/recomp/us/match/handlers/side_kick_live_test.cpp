@@ -2,6 +2,7 @@
 // than an eighth of a turn away from his facing plays the ball to that side and turns after it,
 // with every match routine live on the synthetic image (its action table names the move's
 // per-frame routine).
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -17,14 +18,29 @@ namespace {
 namespace ram = us_test::ram;
 
 // The holder's action while he keeps the ball standing; the side turn the choice enters for a
-// turn between an eighth and seven eighths of a half turn from a stand.
-constexpr uint16_t holding_action = 5, side_turn_action = 49;
+// turn between an eighth and seven eighths of a half turn from a stand, the back-heel turn beyond.
+constexpr uint16_t holding_action = 5, side_turn_action = 49, back_heel_action = 25;
 
 class SideKickLive : public us_test::LiveMatchWorld {
 protected:
     // The frames are the console's: the main segment's data is in memory as the boot loads it.
     SideKickLive() { install_rom_with_main_segment(); }
     static constexpr uint32_t warm_up_frames = 300;
+    static constexpr float holder_z = 100.0f, ball_ahead = 5.0f;
+
+    // After the warm-up into open play, with both pads let go, side 0's figure under the first pad
+    // holds the ball 5 ahead of him, standing at z 100, facing -z; `n` counts the frames played.
+    void hold_after_warm_up() {
+        ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(warm_up_frames, n));
+        leave_pads_alone();
+        hold_ball_standing(holder, holder_z, ball_ahead, holding_action);
+        ASSERT_EQ(holder.action_id(), holding_action);
+    }
+
+    support::FatalThrowScope fatal;
+    const us::match_ball ball{rdram, us::ram::ball_addr, "test"};
+    const us::match_figure holder{rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test"};
+    uint32_t n = 0;
 };
 
 // Side 0's figure under the first pad holds the ball 5 ahead of him, standing, facing -z, and is
@@ -32,20 +48,11 @@ protected:
 // played out along the new direction and the holder turns after it: the ball does not lie where
 // it was while he walks off.
 TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
-    constexpr float holder_z = 100.0f, ball_ahead = 5.0f;
     constexpr uint32_t move_frames = 45;
     constexpr float top_speed_limit = 3.3333f;
-    support::FatalThrowScope fatal;
-    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    const us::match_figure holder(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
-    uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(play_script_into_open_play(warm_up_frames, n));
-    leave_pads_alone();
+    ASSERT_NO_FATAL_FAILURE(hold_after_warm_up());
 
     const float turn_to = static_cast<float>(3 * M_PI / 2); // towards -x
-    hold_ball_standing(holder, holder_z, ball_ahead, holding_action);
-    ASSERT_EQ(holder.action_id(), holding_action);
-
     holder.target_angle() = turn_to;
     run(us::match::fn::choose_ball_control_action, holder.addr());
     ASSERT_EQ(holder.action_id(), side_turn_action);
@@ -77,6 +84,32 @@ TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
     if (ball.possessor() == holder.addr()) {
         EXPECT_LT(d, 30.0f) << "the holder kept the ball's possession " << d << " from it";
     }
+}
+
+// The same holder is to turn a half turn (towards +z, behind him). The choice enters the back-heel
+// turn: its held animation steps on by the image's frame step to its kick, the ball goes off behind
+// him with his heel and he turns after it; the move ends within a second, and the holder does not
+// stand on the ball to the end of the half.
+TEST_F(SideKickLive, AHolderTurningAHalfTurnPlaysTheBallBehindHimWithHisHeelAndTurnsAfterIt) {
+    constexpr uint32_t move_frames = 60;
+    ASSERT_NO_FATAL_FAILURE(hold_after_warm_up());
+
+    const float turn_to = 0.0f; // towards +z, behind a holder facing -z
+    holder.target_angle() = turn_to;
+    run(us::match::fn::choose_ball_control_action, holder.addr());
+    ASSERT_EQ(holder.action_id(), back_heel_action);
+
+    const float start_z = ball.pos_z();
+    bool ended = false;
+    float farthest_behind = 0.0f;
+    for (uint32_t k = 0; k < move_frames && !ended; k++, n++) {
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
+        farthest_behind = std::max(farthest_behind, ball.pos_z() - start_z);
+        ended = holder.action_id() != back_heel_action;
+    }
+    ASSERT_TRUE(ended) << "the back-heel turn never ended: the holder stood at z " << holder.pos_z().get()
+                       << " with the ball at z " << ball.pos_z().get();
+    EXPECT_GT(farthest_behind, 5.0f) << "the ball was not played behind the holder (z " << ball.pos_z().get() << ")";
 }
 
 } // namespace

@@ -1598,7 +1598,9 @@ constexpr global_array<uint16_t, 4> dribble_turn_animations{0x801DB850};
 // The back-heel: its frame step's base and rating parts and the base speed of a kick by rating;
 // the skill move: its kick's scale and step and the frame after which the figure takes its
 // model's root position.
+inline namespace rom_data {
 constexpr global<float> back_heel_step{0x8007CE28};
+} // namespace rom_data
 constexpr global<float> back_heel_rating_step{0x8007CE2C};
 constexpr global<double> back_heel_rating_scale{0x801DC4A0};
 constexpr global<float> back_heel_kick_speed{0x8007CF7C};
