@@ -143,6 +143,14 @@ inline const table_row action_rows[] = {
     // that takes a figure from +0xCC, turns away from it and is knocked aside through the air. The
     // default, the standing step, would leave the duel without an outcome: nobody knocked aside.
     {74, mfn::step_sideways_jump_action},
+    // The close turns with the ball (82 on the spot with the ball at the feet, 83 round to a ball
+    // the dribbler meets within a quarter turn), which the dribble's button moves and the
+    // regained ball enter: the image's choice is the dribble handler, which plays on from the
+    // turned facing with the ball at the feet, runs after it and takes it again. The default, the
+    // standing step, sent a steered holder off as a figure without the ball while the ball stayed
+    // his where the turn left it, out of everyone's reach, for the rest of the half.
+    {82, mfn::run_dribble_handler},
+    {83, mfn::run_dribble_handler},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
     // The button lunge of a human-controlled standing figure (action 89): the lunge starts base

@@ -112,4 +112,41 @@ TEST_F(SideKickLive, AHolderTurningAHalfTurnPlaysTheBallBehindHimWithHisHeelAndT
     EXPECT_GT(farthest_behind, 5.0f) << "the ball was not played behind the holder (z " << ball.pos_z().get() << ")";
 }
 
+// The same holder, facing where he is steered (within an eighth of a half turn of it), takes the
+// ball again with a close turn: the ball at his feet, he turns on the spot and plays on with it.
+// While the ball is his he never goes on as a figure without the ball, walking off and leaving it
+// lying where the turn left it, held by him and out of everyone else's reach; he keeps it for at
+// least a second.
+TEST_F(SideKickLive, AHolderTakingTheBallWithACloseTurnPlaysOnWithTheBallAtHisFeet) {
+    constexpr uint32_t move_frames = 90;
+    constexpr uint16_t close_turn_action = 82, stand_action = 3, move_action = 4;
+    constexpr uint32_t move_asked = 0x40, close_turn_allowed = 0x1000000; // +0xC4
+    constexpr uint16_t idle_flag = 0x8;                                     // +0xE6
+    constexpr int8_t steer_push = 80;
+    constexpr uint32_t least_kept_frames = 60;
+    ASSERT_NO_FATAL_FAILURE(hold_after_warm_up());
+    holder.target_angle() = holder.facing();
+    holder.flags_c4() |= move_asked | close_turn_allowed;
+    holder.control_flags() &= static_cast<uint16_t>(~idle_flag);
+    run(us::match::fn::act_on_regained_ball, holder.addr());
+    ASSERT_EQ(holder.action_id(), close_turn_action);
+
+    // The first pad's stick pushed fully one way: the holder is steered on.
+    const us::pad_record pad(rdram, us::ram::pad_records, "test");
+    uint32_t kept = 0;
+    for (uint32_t k = 0; k < move_frames; k++, n++) {
+        pad.stick_y() = steer_push;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
+        if (ball.possessor() != holder.addr()) {
+            break;
+        }
+        kept++;
+        const uint16_t a = holder.action_id();
+        ASSERT_TRUE(a != stand_action && a != move_action)
+            << "frame " << n << ": the holder went on in action " << a << " with the ball his, "
+            << std::hypot(holder.pos_z() - ball.pos_z(), holder.pos_x() - ball.pos_x()) << " from it";
+    }
+    EXPECT_GE(kept, least_kept_frames) << "the holder kept the ball only " << kept << " frames after the turn";
+}
+
 } // namespace
