@@ -2356,7 +2356,8 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 // at its default: the two teams chosen on the team selection play the match, and side 0's player,
 // dribbling about his own half through the second half, keeps it level into extra time, which they
 // play to an end the match's rules give it. (Before, that set-up took every screen as it stood,
-// team 61 against team 61.)
+// team 61 against team 61.) The run is steered on every team at its lowest settings: on the teams'
+// own words, once back-heels and close turns played on, the other side was 4-3 up at full time.
 TEST_F(WholeGameSoak, TheExtraTimeSetUpsTwoTeamsAreChosenOnTheTeamSelectionAndPlayOnIntoExtraTime) {
     namespace tc = synthetic_image::team_choice;
     const uint8_t teams[2] = {tc::category_team(chosen_categories[0]), tc::category_team(chosen_categories[1])};
@@ -2365,8 +2366,10 @@ TEST_F(WholeGameSoak, TheExtraTimeSetUpsTwoTeamsAreChosenOnTheTeamSelectionAndPl
     struct Reset {
         ~Reset() { g_steered_team_categories.reset(); }
     } reset;
-    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_in_the_second_half));
-    EXPECT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(
+        dribbles_in_the_second_half, synthetic_image::plan_and_tactics::every_team_at_its_lowest_settings));
+    EXPECT_GE(g_soak.track.goals_at_full_time[0], 0)
+        << "extra time never kicked off: " << g_soak.track.goals[0] << "-" << g_soak.track.goals[1] << " at full time";
     for (uint32_t side = 0; side < 2; side++) {
         EXPECT_EQ(g_soak.teams[side], teams[side]) << "side " << side;
     }
