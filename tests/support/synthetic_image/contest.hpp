@@ -117,6 +117,28 @@ inline constexpr packed_kick held_release_kick(uint32_t power) { return {30.0 + 
 // and 3.0 to 6.0 a frame.
 inline constexpr packed_kick approach_kick(uint32_t power) { return {8.0 + power, 3.0 + 0.5 * power}; }
 
+// ---- Knocks ----------------------------------------------------------------------------------
+// The knock tables (the motion library's bytes, one per normal form status 0..7), the image's
+// choice. A knock leaves a lasting mark only while the knock's strength (the player's high
+// nibble of +0x44) exceeds the player's stamina sixths plus the severity entry: 1 for a player
+// of no severity flag, so a fresh player (level 12, two sixths) takes a lasting mark only from a
+// strength of 4 or more; 2 for one of flag 0x10000, who shrugs off one more step; 0 would be a
+// zero entry, so the one of flag 0x20000, the frailest, takes -1. The drawn severity may reach
+// one step past the margin (range 1), and a temporary knock lasts five frames for every point of
+// resistance above 2 (at least one point), a short drop of form rather than a match-long one.
+inline constexpr int8_t knock_severity_normal = 1, knock_severity_sturdy = 2, knock_severity_frail = -1;
+inline constexpr uint8_t knock_range_extra = 1;
+inline constexpr int8_t knock_resistance_reduction = 2;
+inline void put_knocks(blocks& b) {
+    for (uint32_t status = 0; status < mram::knock_statuses; status++) {
+        u8(b, us::match::s24::ram::knock_severity.addr + status, static_cast<uint8_t>(knock_severity_normal));
+        u8(b, mram::knock_severity_10000.addr + status, static_cast<uint8_t>(knock_severity_sturdy));
+        u8(b, mram::knock_severity_20000.addr + status, static_cast<uint8_t>(knock_severity_frail));
+        u8(b, mram::knock_range.addr + status, knock_range_extra);
+        u8(b, mram::knock_resistance.addr + status, static_cast<uint8_t>(knock_resistance_reduction));
+    }
+}
+
 // ---- Fouls and cards -------------------------------------------------------------------------
 // Repeated challenges on one holder that make a foul, by the referee's strictness: three to two
 // in the other side's rectangle, one more outside it.
@@ -132,6 +154,10 @@ inline constexpr float challenge_window[6] = {static_cast<float>(30.0 * degree),
                                               static_cast<float>(50.0 * degree), static_cast<float>(45.0 * degree),
                                               static_cast<float>(55.0 * degree), static_cast<float>(65.0 * degree)};
 inline constexpr double challenge_window_reduction = 10.0 * degree;
+// A player of skill flag 0x800 met by an opponent in action 8 gains 20 to 39 points in the
+// challenge while his heading lies within 30 degrees of the bearing from that opponent to him
+// (he runs on away from him).
+inline constexpr double challenge_bonus_angle = 30.0 * degree;
 // The named challenger's drawn touch limit by team level (cycle counter modulo the divisor) and
 // the random digit a team's level must pass: a higher level challenges sooner and more often.
 inline constexpr int16_t challenge_divisor[5] = {24, 20, 16, 14, 12};
@@ -332,6 +358,7 @@ inline void put_fouls(blocks& b) {
         f32(b, mram::challenge_windows.addr + 4 * i, challenge_window[i]);
     }
     f64(b, mram::challenge_window_reduction.addr, challenge_window_reduction);
+    f64(b, mram::challenge_bonus_angle.addr, challenge_bonus_angle);
     for (uint32_t level = 0; level < std::size(challenge_divisor); level++) {
         u16(b, mram::challenge_divisors.addr + 2 * level, static_cast<uint16_t>(challenge_divisor[level]));
         u16(b, mram::challenge_random_limits.addr + 2 * level, static_cast<uint16_t>(challenge_random_limit[level]));
@@ -451,6 +478,7 @@ inline void put_referee(blocks& b) {
 inline std::vector<data_block> match_contest_blocks() {
     blocks b;
     put_ratings(b);
+    put_knocks(b);
     put_kicks(b);
     put_fouls(b);
     put_keeper(b);

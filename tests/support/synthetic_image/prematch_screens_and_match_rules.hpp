@@ -557,15 +557,20 @@ inline void put_computer_sides(support::RomBuilder& rom, uint32_t setup, std::ar
 inline constexpr uint8_t friendly_records[2] = {0, 0x80 | 4};
 
 // The match start's masks of the two per-side options that hand a side's figures to the computer
-// (the settings' bytes 23 and 24, one bit each), for the friendly's set-up: both are kept (1), so a
-// player who leaves his side to the computer has it played by the computer, controller 0's record
-// kept, as the options read. A zero row, as the image had it, cleared the options at every start
-// and left side 0's figure under an idle controller 0 in a match the computer was to play alone.
-inline constexpr uint8_t friendly_option_masks[2] = {1, 1};
-inline void put_friendly_control_option_masks(support::RomBuilder& rom) {
-    rom.put(synthetic_image::in_section(us::match_initialisation_section,
-                                            us::match::ram::team_control_option_masks.addr + 2 * friendly_control_setup),
-            {friendly_option_masks[0], friendly_option_masks[1]});
+// (the settings' bytes 23 and 24, one bit each), a row for each of the nine control set-ups: both
+// are kept (1) in every row, so a player who leaves his side to the computer has it played by the
+// computer, controller 0's record kept, as the options read, whichever set-up the match starts
+// in. A zero row, as the image had it for the friendly's set-up, cleared the options at every
+// start and left side 0's figure under an idle controller 0 in a match the computer was to play
+// alone.
+inline constexpr uint8_t option_masks[2] = {1, 1};
+inline void put_control_option_masks(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    for (uint32_t setup = 0; setup < mram::controller_configurations; setup++) {
+        rom.put(synthetic_image::in_section(us::match_initialisation_section,
+                                            mram::team_control_option_masks.addr + 2 * setup),
+                {option_masks[0], option_masks[1]});
+    }
 }
 inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     namespace demo = synthetic_image::demo;
@@ -577,7 +582,6 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     rom.put(synthetic_image::in_main(us::gfx2d::ram::marker_colour_bytes +
                                          demo::marked_records * friendly_control_setup),
             {0, 0xFF, 0xFF, 0xFF, 1});
-    put_friendly_control_option_masks(rom);
     put_computer_sides(rom, friendly_control_setup, {0, 1});
 }
 
@@ -587,8 +591,8 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // markers' colour bytes. No controller plays a side in it: its column of the controller table
 // (0x8007DA34, a signed byte per controller) is -1 for every controller, so no controller pauses
 // the match, confirms for a side or feels a side's rumble. Neither side is a human's: its row of
-// the match start's human-side bytes is 1 for both sides (0 gives a side the human side's flags),
-// and its option masks keep both sides' options as set-up 0's do (the image's choices).
+// the match start's human-side bytes is 1 for both sides (0 gives a side the human side's flags);
+// its option masks keep both sides' options as every set-up's do (`put_control_option_masks`).
 inline constexpr uint32_t computer_only_control_setup = 8;
 inline void put_computer_only_rows(support::RomBuilder& rom, uint32_t setup) {
     namespace mram = us::match::ram;
@@ -600,9 +604,6 @@ inline void put_computer_only_rows(support::RomBuilder& rom, uint32_t setup) {
                 {0xFF});
     }
     rom.put(synthetic_image::in_section(us::match_initialisation_section, mram::human_side_rows + 2 * setup), {1, 1});
-    rom.put(synthetic_image::in_section(us::match_initialisation_section,
-                                        mram::team_control_option_masks.addr + 2 * setup),
-            {friendly_option_masks[0], friendly_option_masks[1]});
     put_computer_sides(rom, setup, {1, 1});
 }
 inline void put_computer_only_control_set_up(support::RomBuilder& rom) {
@@ -670,6 +671,18 @@ inline constexpr uint32_t first_chant = 2308, last_chant = 2314;
 inline void put_chants(support::RomBuilder& rom) {
     for (uint32_t id = first_chant; id <= last_chant; id++) {
         put_silent_ambient(rom, id);
+    }
+}
+// The team sound requested once a match (by the pre-match intro, or by the kick-off's scripted
+// wait), by the team's sound index (the motion library's halfwords, 14 of them): the image's
+// choice, the crowd's chants in turn, so that each index names a sound the image holds (a silent
+// ambient sound, as every chant) and none is 0, the id that requests nothing.
+inline void put_team_sounds(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    constexpr uint32_t chants = last_chant - first_chant + 1;
+    for (uint32_t i = 0; i < mram::team_sound_table.count; i++) {
+        const auto id = static_cast<int16_t>(first_chant + i % chants);
+        synthetic_image::put_data_s16s(rom, mram::team_sound_table.addr + 2 * i, {id});
     }
 }
 // The referee's card thresholds (player-section data, one halfword per strictness level of the

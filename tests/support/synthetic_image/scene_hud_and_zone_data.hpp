@@ -133,6 +133,9 @@ inline void put_restart_figure_records(support::RomBuilder& rom) {
         // The defending goalkeeper on his line at a corner, turned to face the pitch: the walk to
         // his formation zone, his goal.
         {us::match::ram::keeper_corner_record, tables::zone_walk_behaviour},
+        // The figure a foul in the holder's move sequence concerns, when the foul step names him
+        // (its halfword 9): the walk back to his formation zone for the restart.
+        {us::match::ram::move_foul_action_record, tables::zone_walk_behaviour},
     };
     for (const auto& record : records) {
         rom.put_u32(in_section(set_piece_section, record.at), walk_then_end(record.behaviour));

@@ -452,6 +452,12 @@ inline void put_lunge_and_sidestep_angles(support::RomBuilder& rom) {
     put_data_f64(rom, mram::sidestep_angle_high.addr, 1.2);
 }
 
+// A running figure takes his stride by the ball's side of his run (the heading sectors) while
+// he faces within an eighth turn of where he runs; turned further, his stride is the plain one.
+inline void put_heading_sector_facing_limit(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::heading_sector_facing_limit.addr, pi / 4);
+}
+
 // A passing dribbler is reacted to when he comes from more than 2.0 off his facing; the
 // standing trap needs the ball more than 1.5 off the facing.
 inline void put_reaction_angles(support::RomBuilder& rom) {

@@ -558,8 +558,8 @@ constexpr global_array<uint8_t, 5> trait_tally_bonus{0x801ED6C0};
 // sprint-scale attribute, and the speed line's three doubles.
 inline namespace rom_data {
 constexpr uint32_t rating_base_table = 0x802DAEF0;
-} // namespace rom_data
 constexpr global<uint8_t> rating_alternation{0x802DAF54};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global_array<uint8_t, 16> sprint_attribute_table{0x802D1BC0};
 constexpr global_array<double, 3> speed_line{0x802DB5E8};
@@ -607,13 +607,17 @@ inline namespace rom_data {
 constexpr global_array<uint16_t, 6> button_layout_bits{0x801DBB80};
 } // namespace rom_data
 constexpr uint32_t controller_configurations = 9;
+inline namespace rom_data {
 constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
+} // namespace rom_data
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
 constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
 // The match start's masks of the two team_control_any bytes, a row of two per controller set-up
 // (section-55 data).
+inline namespace rom_data {
 constexpr global_array<uint8_t, 2 * controller_configurations> team_control_option_masks{0x8022BB9C};
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The kicks' data that comes with the game: the main segment's tuning floats and the motion
@@ -804,18 +808,18 @@ constexpr global<uint16_t> play_state{0x802DBD78};
 constexpr global<uint16_t> mark_time{0x802DBDD6};
 inline namespace rom_data {
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
-} // namespace rom_data
 constexpr global<double> challenge_bonus_angle{0x802DB608};
-inline namespace rom_data {
 constexpr global<double> challenge_window_reduction{0x802DB610};
 } // namespace rom_data
 // Knocks: the severity tables by normal status (normal, flag 0x10000, flag 0x20000), the random
 // range addition and the resistance reduction; the knock setting.
 constexpr uint32_t knock_statuses = 8;
+inline namespace rom_data {
 constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
 constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
 constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
 constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
+} // namespace rom_data
 constexpr global<uint8_t> fouls_off{0x8013107C};
 } // namespace us::match::ram
 
@@ -2002,8 +2006,8 @@ inline namespace rom_data {
 constexpr global<double> lunge_ahead_limit{0x801DC3A8};
 constexpr global<double> sidestep_angle_low{0x801DC3C0};
 constexpr global<double> sidestep_angle_high{0x801DC3C8};
-} // namespace rom_data
 constexpr global<double> heading_sector_facing_limit{0x801DC3D0};
+} // namespace rom_data
 constexpr global<double> look_at_designated_turn{0x801DC418};
 constexpr global<double> look_at_focus_turn{0x801DC420};
 constexpr global<double> stance_turn_end_limit{0x801DC428};
@@ -2682,7 +2686,6 @@ constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
 constexpr global<double> keeper_block_offset{0x8026D4F0};
 constexpr global<float> chip_vertical_speed{0x8007CE38};
 } // namespace rom_data
-constexpr uint32_t move_foul_action_record = 0x80276EF4;
 } // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
@@ -4475,7 +4478,9 @@ using s24::fn::launch_ball_to_numbered_mate;
 // Section 24's tables at addresses where section 36 of the front end has code: the knock
 // severity by status (normal) and the pass target bonuses.
 namespace us::match::s24::ram {
+inline namespace rom_data {
 constexpr global_array<int8_t, ::us::match::ram::knock_statuses> knock_severity{0x802D1BE8};
+} // namespace rom_data
 constexpr uint32_t target_bonus_table = 0x802D1958;
 } // namespace us::match::s24::ram
 
@@ -6105,6 +6110,8 @@ constexpr uint32_t keeper_alternative_record = 0x80276EA4;
 constexpr uint32_t walk_back_record = 0x80276EB8;
 constexpr uint32_t keeper_in_goal_record = 0x80276EC4;
 constexpr uint32_t goal_mouth_record = 0x80276ED8;
+// The figure a move's foul concerns, when the foul step's halfword (0x802DBDD8) is 9.
+constexpr uint32_t move_foul_action_record = 0x80276EF4;
 constexpr uint32_t fouled_protest_record = 0x80277084;
 constexpr uint32_t protest_record_b = 0x80277094;
 constexpr uint32_t keeper_free_kick_record = 0x802770BC;
@@ -6262,6 +6269,7 @@ using s50::ram::keeper_reaction_record;
 using s50::ram::late_lead_mate_record;
 using s50::ram::line_settle_countdown;
 using s50::ram::losers_record;
+using s50::ram::move_foul_action_record;
 using s50::ram::no_result_record;
 using s50::ram::offender_phase_8_a;
 using s50::ram::offender_phase_8_b;
