@@ -24,6 +24,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/save_image.hpp"
@@ -189,6 +190,12 @@ struct MenuRun {
     std::vector<int> body_cursor_on_entry;
     std::vector<std::array<float, 3>> measures_on_body, measures_leaving_body, measures_at_body_press;
     std::vector<std::vector<uint8_t>> player_leaving_body;
+    // At each of the script's presses on the body editor: the model's palette word and the
+    // palette's row 5 (empty while the word names no memory).
+    std::vector<uint32_t> model_palette_at_body_press;
+    std::vector<std::vector<uint16_t>> model_row5_at_body_press;
+    // Before each frame on the body editor: the model's position (+0x50, +0x54, +0x58).
+    std::vector<std::array<float, 3>> model_position_on_body;
     // On the preferred-side screen's first frame: its choice and the player being made; on the
     // first frame after it: the choice. On the ability screen's first frame: the candidate
     // slots, their count, the pick limit and the player being made; on the first frame after
@@ -451,6 +458,11 @@ void steer(uint8_t* rdram, int frame) {
         }
         m.last_screen = screen;
     }
+    if (screen == Screen::body_editor) {
+        constexpr uint32_t position = us::scene3d::ram::model_instances + 0x50;
+        m.model_position_on_body.push_back({recomp::load_f32(rdram, position), recomp::load_f32(rdram, position + 4),
+                                            recomp::load_f32(rdram, position + 8)});
+    }
     const std::vector<Press>& script = *m.script;
     if (m.next >= script.size()) {
         if (screen == Screen::title && m.end_frame < 0) {
@@ -528,6 +540,17 @@ void steer(uint8_t* rdram, int frame) {
             namespace s28r = us::screens::s28::ram;
             m.measures_at_body_press.push_back({s28r::body_measures(rdram, 0, "measures"), s28r::body_measures(rdram, 1, "measures"),
                                                 s28r::body_measures(rdram, 2, "measures")});
+            constexpr uint32_t model = us::scene3d::ram::model_instances, palette_word = 0xE4;
+            constexpr uint32_t row_bytes = 32, row_entries = 16, variant_row = 5;
+            const uint32_t palette = recomp::load_u32(rdram, model + palette_word);
+            m.model_palette_at_body_press.push_back(palette);
+            std::vector<uint16_t> row;
+            if (palette >= 0x80000000u && palette < 0x80800000u) {
+                for (uint32_t e = 0; e < row_entries; e++) {
+                    row.push_back(recomp::load_u16(rdram, palette + row_bytes * variant_row + 2 * e));
+                }
+            }
+            m.model_row5_at_body_press.push_back(row);
         }
         if (screen == Screen::ability_screen) {
             namespace s30r = us::screens::s30::ram;
@@ -1026,6 +1049,30 @@ protected:
         const auto at = note.begin() + edit_teams_item().offset + us::edit_team_record::players_offset;
         return std::vector<uint8_t>(at, at + us::player_data::size);
     }
+    // The next power-on, on the same pak file taken up afresh: by the title's first frame the boot
+    // has read the note's first slot back, `marker` its header byte and `made` its player; the
+    // eight-item menu's second item browses the edit teams, where the slot stands occupied with
+    // him: A asks to delete him (mode 8), A answers no (mode 7) and B leaves for the title.
+    void expect_read_back_at_the_next_power_on(uint8_t marker, const std::vector<uint8_t>& made) {
+        const games_note_on_pak::ServedPak again{data_.path()};
+        const std::vector<Press> script = {
+            {Screen::title},
+            {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+            {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
+        GameRun run;
+        run_script(run, script, true);
+        expect_played(run, {-1, 0, 1, 7, 8, 7});
+        if (HasFatalFailure()) {
+            return;
+        }
+        const MenuRun& m = g_menu;
+        ASSERT_FALSE(m.slot0_marker_at_title.empty());
+        EXPECT_EQ(m.slot0_marker_at_title[0], marker) << "the boot did not read the slot's header byte from the pak";
+        EXPECT_EQ(m.slot0_player_at_title[0], made) << "the boot did not read the player made from the pak";
+        ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{7}));
+        EXPECT_EQ(m.slot0_marker_entering_edit[0], marker);
+        EXPECT_EQ(m.slot0_player_entering_edit[0], made);
+    }
     // The edit teams' check word in the note matches them.
     static void expect_edit_teams_checked(const std::vector<uint8_t>& note) {
         const us::save_item_info& item = edit_teams_item();
@@ -1251,26 +1298,94 @@ TEST_F(WholeGameEightItemMenuWithPak, TheNextPowerOnReadsTheStoredPlayerBackFrom
         ASSERT_EQ(g_menu.slot0_marker_at_title.front(), 0xFF) << "the first slot was occupied at the first power-on";
     }
     ASSERT_EQ(note_slot0_marker(note_on_pak()), 45) << "the first run did not store the player to the pak";
+    expect_read_back_at_the_next_power_on(45, made);
+}
 
-    // The same pak file, taken up afresh as the console is switched on again.
-    const games_note_on_pak::ServedPak again{data_.path()};
-    const std::vector<Press> second_script = {
-        {Screen::title},
-        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
-        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, b_button}};
-    GameRun run;
-    run_script(run, second_script, true);
-    expect_played(run, {-1, 0, 1, 7, 8, 7});
-    if (HasFatalFailure()) {
-        return;
+// The body editor's variant, made, stored to the pak and read back (path 0, code 2). The body
+// editor builds the player's model and puts the variant ramp's row of the variant shown (0) in
+// its palette's row 5; while the variant is chosen the model slides to the variant view. Down twice takes the variant, left steps it round to 7, R five on to 4 and
+// right to 5, each step putting that row in the palette; down takes the height and up the
+// variant again, still 5, and A stores it in the low three bits of +0x13 with height byte 75 and
+// the build of 68 kg at 175 cm (33). Through section 30's screens the register screen stores the
+// player to the first slot and the save screen to the pak, whose note then holds him. At the
+// next power-on on the same pak the boot reads him back into his slot, and the eight-item menu's
+// second item browses the edit teams, where the slot stands occupied with him.
+TEST_F(WholeGameEightItemMenuWithPak, TheBodyEditorsVariantStepsTheModelsPaletteAndIsStoredToThePakAndReadBack) {
+    namespace pc = synthetic_image::player_creation;
+    const std::vector<Press> to_body = then(to_the_attribute_editor_with_code_2(), {
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::d_left}, {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, wp::d_down}, {Screen::body_editor, wp::d_down}, {Screen::body_editor, wp::d_left},
+        {Screen::body_editor, r_button}, {Screen::body_editor, d_right}, {Screen::body_editor, wp::d_down},
+        {Screen::body_editor, wp::d_up}, {Screen::body_editor, wp::a_button}});
+    const std::vector<Press> store = {
+        {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::edit_player, wp::d_left}, {Screen::edit_player, wp::a_button}, {Screen::edit_player, wp::a_button},
+        {Screen::save_screen, wp::a_button}, {Screen::save_screen, wp::a_button},
+        {Screen::title}};
+    const std::vector<Press> first_script = then(then(to_body, side_and_abilities()), store);
+    std::vector<uint8_t> made;
+    {
+        GameRun run;
+        run_script(run, first_script, true);
+        expect_played(run, then<int>(then<int>({-1, 0, 0, 0, 1, 2, -1, 412, 12, 312, 212, 0, 1, 2, 2, 2, 2, 0, 2},
+                                               side_and_ability_cursors()),
+                                     {0, 0, 1, 2, 2, 6, 0, 2, -1}));
+        if (HasFatalFailure()) {
+            return;
+        }
+        const MenuRun& m = g_menu;
+        ASSERT_EQ(m.code_leaving_grid, (std::vector<uint8_t>{2}));
+        // The variant before each press on the body editor, and the ramp's row of it in the
+        // model's palette.
+        const std::vector<uint32_t> variants = {0, 0, 0, 7, 4, 5, 5, 5};
+        ASSERT_EQ(m.measures_at_body_press.size(), variants.size());
+        ASSERT_EQ(m.model_row5_at_body_press.size(), variants.size());
+        for (size_t k = 0; k < variants.size(); k++) {
+            EXPECT_EQ(m.measures_at_body_press[k][0], 175.0f) << "press " << k;
+            EXPECT_EQ(m.measures_at_body_press[k][1], 68.0f) << "press " << k;
+            EXPECT_EQ(m.measures_at_body_press[k][2], static_cast<float>(variants[k])) << "press " << k;
+            std::vector<uint16_t> ramp_row;
+            for (uint32_t e = 0; e < pc::variant_ramp_entries; e++) {
+                ramp_row.push_back(pc::variant_ramp_colour(variants[k], e));
+            }
+            EXPECT_EQ(m.model_row5_at_body_press[k], ramp_row)
+                << "press " << k << ": the model's palette (word 0x" << std::hex << m.model_palette_at_body_press[k]
+                << ") does not show the variant's row";
+        }
+        // The model stands at the height and weight view, slides to the variant view by an
+        // eighth of the way a frame (3.75 in z) and stops exactly on it, and slides back once the
+        // height is chosen again.
+        const auto& views = pc::body_view_presets;
+        const std::vector<std::array<float, 3>>& at = m.model_position_on_body;
+        ASSERT_FALSE(at.empty());
+        EXPECT_EQ(at.front(), (std::array<float, 3>{views[0][0], views[0][1], views[0][2]}));
+        const auto in_variant_view = std::find(at.begin(), at.end(), std::array<float, 3>{views[1][0], views[1][1], views[1][2]});
+        ASSERT_NE(in_variant_view, at.end()) << "the model never stood exactly at the variant view";
+        EXPECT_TRUE(std::any_of(in_variant_view, at.end(), [&](const std::array<float, 3>& p) { return p[2] > views[1][2]; }))
+            << "the model did not slide back";
+        for (size_t k = 1; k < at.size(); k++) {
+            const float dz = at[k][2] - at[k - 1][2];
+            EXPECT_TRUE(dz == 0.0f || dz == 3.75f || dz == -3.75f) << "frame " << k << ": a step of " << dz << " in z";
+            EXPECT_EQ(at[k][0], views[0][0]) << "frame " << k;
+        }
+        ASSERT_EQ(m.player_leaving_body.size(), 1u);
+        const std::vector<uint8_t>& measured = m.player_leaving_body[0];
+        EXPECT_EQ(measured[0x13] & 7, 5) << "the variant stored";
+        EXPECT_EQ(measured[0x2D], 75);
+        EXPECT_EQ(measured[0x2E], 33);
+        expect_side_and_abilities(0, 0);
+        ASSERT_EQ(m.player_made_leaving_edit.size(), 1u);
+        made = m.player_made_leaving_edit[0];
+        EXPECT_EQ(made[0x13] & 7, 5) << "the register screen does not hold the variant";
+        EXPECT_EQ(m.pak_pending_leaving_edit[0], 1) << "the stored player did not ask for the pak write";
     }
-    const MenuRun& m = g_menu;
-    ASSERT_FALSE(m.slot0_marker_at_title.empty());
-    EXPECT_EQ(m.slot0_marker_at_title[0], 45) << "the boot did not read the slot's header byte from the pak";
-    EXPECT_EQ(m.slot0_player_at_title[0], made) << "the boot did not read the player made from the pak";
-    ASSERT_EQ(m.edit_mode_on_entry, (std::vector<uint8_t>{7}));
-    EXPECT_EQ(m.slot0_marker_entering_edit[0], 45);
-    EXPECT_EQ(m.slot0_player_entering_edit[0], made);
+    const std::vector<uint8_t> note = note_on_pak();
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    EXPECT_EQ(note_slot0_player(note), made) << "the pak's first slot does not hold the player made";
+    EXPECT_EQ(note_slot0_player(note)[0x13] & 7, 5) << "the variant on the pak";
+    expect_edit_teams_checked(note);
+    expect_read_back_at_the_next_power_on(note_slot0_marker(note), made);
 }
 
 // The path menu's second item (path 1): a player made from one of the database. The player pick

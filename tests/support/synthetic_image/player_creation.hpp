@@ -15,7 +15,8 @@
 // item (path 1) enters section 29's player pick screen, whose pick goes on to the code grid, and
 // its third (path 2) the password entry screen, whose decoded player goes to the register screen;
 // both backs return to the path menu (all the synthetic image's choice). Every screen's sprite
-// graphic ends its task at once, so no plate, digit, frame, cursor or model sprite is drawn.
+// graphic but the body editor's ends its task at once, so no plate, digit, frame or cursor
+// sprite is drawn; the body editor's builds the player's model.
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/eight_item_menu.hpp"
 #include "synthetic_image/layout.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 
 namespace synthetic_image::player_creation {
 
@@ -171,8 +173,9 @@ inline void put_pick_and_password_screens(support::RomBuilder& rom) {
 // The attribute editor's handlers by the fifteen codes: A confirms, B backs, the D-pad moves (in
 // editing: left lowers, right raises), L and R lower and raise by five, the rest does nothing. The
 // body editor's: A confirms, B backs, up and down move the cursor, left and right step by one, L
-// and R by five, the rest does nothing. Both sprite graphics end their task at once (no label,
-// digit, gauge or model: the synthetic image's choice, the one the screens' own tests use).
+// and R by five, the rest does nothing. The attribute editor's sprite graphic ends its task at
+// once (no label, digit or button sprite: the synthetic image's choice, the one the screens' own
+// tests use); the body editor's builds the player's model and drives it (put_body_model).
 inline void put_editor_screens(support::RomBuilder& rom) {
     namespace s28 = us::screens::s28;
     static const us::routine_id* const attributes[] = {
@@ -197,9 +200,69 @@ inline void put_editor_screens(support::RomBuilder& rom) {
     static_assert(std::size(body) == s28::ram::body_handlers.count);
     eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::attribute_handlers.addr, attributes);
     eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::body_handlers.addr, body);
-    for (const uint32_t graphic : {s28::ram::attribute_sprite_graphic, s28::ram::body_sprite_graphic}) {
-        rom.put(in_section(eight_item_menu::option_menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    rom.put(in_section(eight_item_menu::option_menu_section, s28::ram::attribute_sprite_graphic),
+            {synthetic_image::op_kill_task, 0, 0, 0});
+}
+
+// The body editor's model (section 28's data and the 3D engine's images). Its sprite graphic is
+// one sprite that builds the model (figure 117, the default team's) and then drives it every
+// frame, with no digit, gauge, frame or cursor sprite. The model's script holds animation 0 at
+// frame 0, as every new instance's does. The view presets: the height and weight view where the
+// model is built, and the variant view 30 nearer with the model a little lower; the slide between
+// them takes eight frames (a factor of 1/8). C-left and C-right turn the model by 0.05 a frame,
+// the second controller moves the variant view by 0.5 a frame. The variant ramp (image 1445, the
+// second image archive): eight palette rows of sixteen colours, row v's entry e the colour
+// 0x0101 x (16 v + e) + 1, each row its own and none zero. All the synthetic image's choice.
+inline constexpr uint32_t figure_model_script_play_from = 0, figure_model_script_loop = 9;
+inline constexpr float body_view_presets[2][3] = {{-10.4f, -11.8f, 161.0f}, {-10.4f, -14.8f, 131.0f}};
+inline constexpr double body_ease = 0.125, body_turn_step = 0.05, body_view_step = 0.5;
+inline constexpr uint16_t variant_ramp_image = 1445;
+inline constexpr uint32_t variant_ramp_archive = 1, variant_ramp_rom = 0xA84000;
+inline constexpr uint32_t variant_ramp_rows = 8, variant_ramp_entries = 16;
+inline constexpr uint16_t variant_ramp_colour(uint32_t row, uint32_t entry) {
+    return static_cast<uint16_t>(0x0101u * (16 * row + entry) + 1);
+}
+inline void put_body_model(support::RomBuilder& rom) {
+    namespace s28 = us::screens::s28;
+    namespace s3 = us::scene3d::ram;
+    constexpr uint32_t section = eight_item_menu::option_menu_section;
+    using synthetic_image::in_main;
+    prematch::TaskScript graphic(s28::ram::body_sprite_graphic);
+    graphic.call(s28::fn::setup_body_model).goto_step(s28::fn::drive_body_model);
+    rom.put(in_section(section, graphic.start()), graphic.bytes());
+
+    const uint32_t script = in_section(section, s28::ram::body_model_script);
+    rom.put_u32(script + 0x0, figure_model_script_play_from << 16);
+    rom.put_u32(script + 0x4, 0);
+    rom.put_u32(script + 0x8, figure_model_script_loop << 16);
+    rom.put_u32(script + 0xC, 0);
+    for (uint32_t row = 0; row < 2; row++) {
+        for (uint32_t axis = 0; axis < 3; axis++) {
+            rom.put_u32(in_section(section, s28::ram::body_view_presets.addr + 4 * (3 * row + axis)),
+                        std::bit_cast<uint32_t>(body_view_presets[row][axis]));
+        }
     }
+    for (uint32_t k = 0; k < s28::ram::body_turn_steps.count; k++) {
+        synthetic_image::put_f64_at(rom, in_section(section, s28::ram::body_turn_steps.addr + 8 * k), body_turn_step);
+    }
+    for (uint32_t k = 0; k < s28::ram::body_script_steps.count; k++) {
+        synthetic_image::put_f64_at(rom, in_section(section, s28::ram::body_script_steps.addr + 8 * k), body_view_step);
+    }
+    synthetic_image::put_f64_at(rom, in_section(section, s28::ram::body_ease_factor.addr), body_ease);
+
+    std::vector<uint8_t> ramp;
+    for (uint32_t row = 0; row < variant_ramp_rows; row++) {
+        for (uint32_t entry = 0; entry < variant_ramp_entries; entry++) {
+            const uint16_t c = variant_ramp_colour(row, entry);
+            ramp.push_back(static_cast<uint8_t>(c >> 8));
+            ramp.push_back(static_cast<uint8_t>(c));
+        }
+    }
+    const auto bytes = static_cast<uint16_t>(ramp.size());
+    rom.put(in_main(s3::image_sizes + 2 * variant_ramp_image), {static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes)});
+    rom.put(in_main(s3::image_archives + variant_ramp_image), {static_cast<uint8_t>(variant_ramp_archive)});
+    rom.put_u32(in_main(s3::image_offsets + 4 * variant_ramp_image), 0);
+    synthetic_image::put_rom_file(rom, s3::first_archive_file + variant_ramp_archive, variant_ramp_rom, ramp);
 }
 
 // Section 30's two screens. The preferred-side screen's handlers by the fifteen codes: A
