@@ -206,12 +206,18 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     r.call(fn::add_featured_player_watcher, k.addr(), cue_challenged);
-    const ball_record b = match_ball_record(r);
-    b.flags_a() = (b.flags_a() & ~kick_a::request_bits) | kick_a::request_hold;
-    b.request_player() = receiver;
-    b.kicker_control() = k.control().get();
-    if (receiver == 0) {
-        r.view<control_record>(k.control()).flags() |= challenge_control_bit;
+    // The ball is asked back for the figure the kicker's control record drives. A kicker no
+    // controller has driven holds the match's empty record, which drives no one: his pass asks
+    // nothing back, or the receiver's kick would aim at, and pass to, no figure.
+    if (k.control() != 0 && r.view<control_record>(k.control()).figure() != 0) {
+        const control_record asking = r.view<control_record>(k.control());
+        const ball_record b = match_ball_record(r);
+        b.flags_a() = (b.flags_a() & ~kick_a::request_bits) | kick_a::request_hold;
+        b.request_player() = receiver;
+        b.kicker_control() = asking.addr();
+        if (receiver == 0) {
+            asking.flags() |= challenge_control_bit;
+        }
     }
     ram::intercepted_runner(rdram) = k.addr();
     ram::last_kicker_follower(rdram) = 0;

@@ -268,6 +268,24 @@ TEST_F(PassTest, ChallengerFromTheOpponentsTables) {
     EXPECT_EQ(u32(challenger), MatchState::figure(1, 4));
     EXPECT_EQ(u32(ball + koff::request), MatchState::figure(side, 7));
     EXPECT_EQ(cue_player.calls().back().arg(1), us::match::fn::watch_featured_kick_c.addr.vram);
+    // A kicker whose record drives no figure (the empty record of a figure no controller has
+    // driven) asks nothing back, with or without a receiver; his challenger is chosen all the same.
+    for (const uint32_t receiver : {0u, MatchState::figure(side, 7)}) {
+        SCOPED_TRACE(receiver == 0 ? "no figure behind the request, no receiver" : "no figure behind the request");
+        put_u32(MatchState::control(1) + 0x38, 0);
+        put_u32(MatchState::control(1), 0);
+        put_u32(ball + off::flags_a, 0x43000 | 0x20);
+        put_u32(ball + koff::request, 0);
+        put_u32(ball + off::kicker_control, 0);
+        put_u32(challenger, 0);
+        EXPECT_EQ(run(fn::choose_kick_challenger, kicker_addr(), receiver), 1u);
+        EXPECT_EQ(u32(ball + koff::request), 0u);
+        EXPECT_EQ(u32(ball + off::kicker_control), 0u);
+        EXPECT_EQ(u32(ball + off::flags_a), 0x43020u) << "no request is held";
+        EXPECT_EQ(u32(MatchState::control(1)), 0u);
+        EXPECT_EQ(u32(challenger), MatchState::figure(1, 4));
+        EXPECT_EQ(u32(us::match::ram::intercepted_runner.addr), kicker_addr());
+    }
     // Without the challenge bit nothing happens.
     kicker().button_events() = 0;
     put_u32(challenger, 0x1234);
