@@ -116,6 +116,18 @@ inline constexpr packed_kick held_release_kick(uint32_t power) { return {30.0 + 
 // The approach run's step table (the plan executor's code 26): shallow balls of 8 to 14 degrees
 // and 3.0 to 6.0 a frame.
 inline constexpr packed_kick approach_kick(uint32_t power) { return {8.0 + power, 3.0 + 0.5 * power}; }
+// The strikes' planner tables by the striker's index (0..12; a clearance from his own half takes
+// 12), each kick further than the one before: the placed strike played on keeps the ball low (3 to
+// 9 degrees, 2.0 to 5.6 a frame) and its ball to a team-mate is lofted (18 to 30 degrees, 2.5 to
+// 6.1 a frame); the clearance's table, which the power strike's ball to a team-mate takes too,
+// rises from 12 to 24 degrees at 3.0 to 6.6 a frame, and the power strike played on goes up
+// steeper (24 to 36 degrees) at the same speeds. The set-piece aims count their kick steps over
+// the clearance's table (the lower kick) and the power strike's (the lofted one), whose first
+// entries fall short of their last.
+inline constexpr packed_kick placed_strike_kick(uint32_t i) { return {3.0 + 0.5 * i, 2.0 + 0.3 * i}; }
+inline constexpr packed_kick placed_lofted_kick(uint32_t i) { return {18.0 + i, 2.5 + 0.3 * i}; }
+inline constexpr packed_kick clearance_kick(uint32_t i) { return {12.0 + i, 3.0 + 0.3 * i}; }
+inline constexpr packed_kick power_strike_kick(uint32_t i) { return {24.0 + i, 3.0 + 0.3 * i}; }
 
 // ---- Knocks ----------------------------------------------------------------------------------
 // The knock tables (the motion library's bytes, one per normal form status 0..7), the image's
@@ -325,8 +337,8 @@ inline void put_ratings(blocks& b) {
     }
 }
 
-inline void put_packed(blocks& b, uint32_t table, packed_kick (*kick)(uint32_t)) {
-    for (uint32_t i = 0; i < kick_entries; i++) {
+inline void put_packed(blocks& b, uint32_t table, packed_kick (*kick)(uint32_t), uint32_t entries = kick_entries) {
+    for (uint32_t i = 0; i < entries; i++) {
         const packed_kick k = kick(i);
         u16(b, table + 4 * i, static_cast<uint16_t>(std::lround(k.elevation_degrees * 256.0)));
         u16(b, table + 4 * i + 2, static_cast<uint16_t>(std::lround(k.speed * 256.0)));
@@ -347,6 +359,11 @@ inline void put_kicks(blocks& b) {
     put_packed(b, mram::release_table, [](uint32_t i) { return release_kick(i); });
     put_packed(b, mram::release_table_held, [](uint32_t i) { return held_release_kick(i); });
     put_packed(b, mram::approach_steps_first, [](uint32_t i) { return approach_kick(i); });
+    constexpr uint32_t strikes = mram::strike_table_entries;
+    put_packed(b, mram::placed_strike_table, [](uint32_t i) { return placed_strike_kick(i); }, strikes);
+    put_packed(b, mram::placed_strike_table_b, [](uint32_t i) { return placed_lofted_kick(i); }, strikes);
+    put_packed(b, mram::clearance_strike_table, [](uint32_t i) { return clearance_kick(i); }, strikes);
+    put_packed(b, mram::power_strike_table, [](uint32_t i) { return power_strike_kick(i); }, strikes);
 }
 
 inline void put_fouls(blocks& b) {

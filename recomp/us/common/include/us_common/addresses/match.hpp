@@ -1698,11 +1698,16 @@ constexpr global<uint16_t> last_challenge_frame{0x802DBD92};
 
 namespace us::match::ram {
 // The flight planner tables the strikes pass on: the placed strike's two, the clearance's and the
-// power strike's (data of the other match overlays).
-constexpr uint32_t placed_strike_table = 0x8027F904;
-constexpr uint32_t placed_strike_table_b = 0x8027F938;
-constexpr uint32_t clearance_strike_table = 0x8027F96C;
-constexpr uint32_t power_strike_table = 0x8027F9A0;
+// power strike's (data of the other match overlays), packed kicks {elevation code, speed code} of
+// 4 bytes. Each holds 13: the kick step count of a set-piece aim takes the clearance's and the
+// power strike's entries 0 and 12 as its first and last, and they lie 13 entries apart.
+constexpr uint32_t strike_table_entries = 13;
+inline namespace rom_data {
+constexpr rom_table<4, strike_table_entries> placed_strike_table{0x8027F904};
+constexpr rom_table<4, strike_table_entries> placed_strike_table_b{0x8027F938};
+constexpr rom_table<4, strike_table_entries> clearance_strike_table{0x8027F96C};
+constexpr rom_table<4, strike_table_entries> power_strike_table{0x8027F9A0};
+} // namespace rom_data
 // Tunables of the main segment: the speed of the variant of action 113, the tuned strike's base
 // and its three polar step values, and the rumble strength of a shot.
 inline namespace rom_data {
@@ -4909,10 +4914,11 @@ constexpr global<int16_t> run_frame_count{0x801FB3D0};
 constexpr global<int16_t> run_straight_at_ball{0x801FB3D2};
 // The ball-action sub-module's kick step tables that aim_kick_at_point hands the step count
 // (first and last polar entry, by kick kind).
-constexpr uint32_t ground_kick_steps_first = clearance_strike_table;
-constexpr uint32_t ground_kick_steps_last = 0x8027F99C;
-constexpr uint32_t lofted_kick_steps_first = power_strike_table;
-constexpr uint32_t lofted_kick_steps_last = 0x8027F9D0;
+constexpr uint32_t ground_kick_steps_first = clearance_strike_table.addr;
+constexpr uint32_t ground_kick_steps_last = clearance_strike_table.addr + 4 * (strike_table_entries - 1);
+constexpr uint32_t lofted_kick_steps_first = power_strike_table.addr;
+constexpr uint32_t lofted_kick_steps_last = power_strike_table.addr + 4 * (strike_table_entries - 1);
+static_assert(ground_kick_steps_last == 0x8027F99C && lofted_kick_steps_last == 0x8027F9D0);
 // The motion library's copy of the frame's random halfword that the off-ball step keeps after
 // each request: its bits choose the challenges allowed.
 constexpr global<uint16_t> allowed_challenges{0x802DBDE0};
