@@ -73,13 +73,16 @@ PenaltySeen read_penalty(uint8_t* rdram, int frame, const GoalSeen& now) {
 }
 
 // Controller 0's figure runs at the ball; with the ball at his feet he runs for the goal side 0
-// attacks, slowly once he is past 330 from the middle, for the middle of the goal 29 off its line,
-// and lets the stick go 80 short of that, so that he stands well inside the area (the ball at his
-// feet, short of the keeper and the goal) and the defenders he passes go in on him from behind,
-// again and again.
+// attacks, slowly once he is past 330 from the middle, for the middle of the goal 29 off its line.
+// Once 430 from the middle (well inside the area, short of the keeper and the goal) he turns his
+// back to the goal with the stick barely pushed towards the middle, shielding the ball where he
+// stands, so that the defenders goal-side of him go in on him from behind, again and again: a
+// challenge from the front wins the ball cleanly and the defender clears it away, and only one
+// from behind is counted as a repeated challenge on the holder.
 void hold_the_ball_in_the_area(uint8_t* rdram) {
     constexpr float at_feet = 10.0f;
-    constexpr double slow = 25.0;
+    constexpr double slow = 25.0, shield = 8.0;
+    constexpr float deep_in_the_area = 430.0f, towards_the_middle = 300.0f;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "penalty");
     if (c.figure() == 0) {
         return;
@@ -92,14 +95,14 @@ void hold_the_ball_in_the_area(uint8_t* rdram) {
     if (!at_his_feet) {
         whole_game_set_piece_run::stick_towards(g, ball.pos_x(), ball.pos_z());
     } else {
-        // Slowly for the goal's middle, deep in the area, the defenders he passes behind him.
+        // Slowly for the goal's middle; deep in the area, his back to the goal.
         const float sign = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
         const float in_area = std::fabs(g.pos_z()) > 330.0f ? slow : steer_to_goal::deflection;
-        if (std::fabs(g.pos_z()) < 400.0f) {
-            const view_stick::Stick stick = view_stick::towards(rdram, g, 0.0f, sign * 480.0f, in_area);
-            g_stick_x = stick.x;
-            g_stick_y = stick.y;
-        }
+        const bool deep = std::fabs(g.pos_z()) >= deep_in_the_area;
+        const view_stick::Stick stick = deep ? view_stick::towards(rdram, g, 0.0f, sign * towards_the_middle, shield)
+                                             : view_stick::towards(rdram, g, 0.0f, sign * 480.0f, in_area);
+        g_stick_x = stick.x;
+        g_stick_y = stick.y;
     }
 }
 
