@@ -26,7 +26,10 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
@@ -209,8 +212,48 @@ struct MenuRun {
         int prompt, cursor, picks;
     };
     std::vector<AbilityPress> ability_at_press;
+    // At each of the script's presses on the attribute editor: its state, row, slot count and row
+    // spacing, the values, baseline, rating and points, and the sprites its value digits and its
+    // number digits run (the tasks whose step is the digit's routine), by item; on the body editor:
+    // the measures, the cursor, the dimming flag and the measure digits' sprites.
+    struct DigitSprite {
+        uint16_t item;
+        uint8_t visible;
+        int16_t x, y;
+        uint32_t image_word, palette;
+    };
+    struct AttributeDigits {
+        int state, row, count, spacing, rating, points;
+        std::vector<int> values, baseline;
+        std::vector<DigitSprite> value_digits, number_digits;
+    };
+    struct MeasureDigits {
+        std::array<float, 3> measures;
+        int cursor, dim;
+        std::vector<DigitSprite> digits;
+    };
+    std::vector<AttributeDigits> attribute_digits_at_press;
+    std::vector<MeasureDigits> measure_digits_at_press;
 };
 MenuRun g_menu;
+
+// The sprites whose tasks run `step`, by item.
+std::vector<MenuRun::DigitSprite> sprites_running(uint8_t* rdram, const us::routine_id& step) {
+    std::vector<MenuRun::DigitSprite> found;
+    const uint32_t root = us::ram::fe_task_pool.addr;
+    uint32_t at = recomp::load_u32(rdram, root);
+    for (uint32_t n = 0; at != 0 && at != root && n < us::ram::fe_task_pool.count; n++) {
+        const us::fe_task t(rdram, at, "digit task");
+        if (t.step().get().vram == step.addr.vram && t.object() != 0) {
+            const us::sprite_record s(rdram, t.object(), "digit sprite");
+            const us::sprite_motion m(rdram, s.motion_record(), "digit motion");
+            found.push_back({m.parameter(), s.draw_state(), s.x(), s.y(), s.image_word(), s.palette_address()});
+        }
+        at = t.next();
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.item < b.item; });
+    return found;
+}
 
 // Save slot 0's image holds at +0x44 the squad table's 114 teams of 22 two-byte entries in its
 // own layout (5,016 bytes).
@@ -531,6 +574,26 @@ void steer(uint8_t* rdram, int frame) {
         m.press = script[m.next].buttons;
         if (screen == Screen::edit_player) {
             m.work_at_edit_press.push_back(bytes_at(rdram, us::ram::player_edit_work, us::player_edit_work::size));
+        }
+        namespace s28 = us::screens::s28;
+        if (screen == Screen::attribute_editor) {
+            MenuRun::AttributeDigits d{s28::ram::attribute_editor_state(rdram), s28::ram::attribute_row(rdram),
+                                       s28::ram::attribute_count(rdram),        s28::ram::attribute_row_spacing(rdram),
+                                       s28::ram::attribute_rating(rdram),       s28::ram::attribute_points(rdram),
+                                       {}, {}, sprites_running(rdram, s28::fn::value_digit_routine),
+                                       sprites_running(rdram, s28::fn::number_digit_routine)};
+            for (uint32_t k = 0; k < s28::ram::attribute_slots; k++) {
+                d.values.push_back(s28::ram::attribute_values(rdram, k, "values"));
+                d.baseline.push_back(s28::ram::attribute_baseline(rdram, k, "baseline"));
+            }
+            m.attribute_digits_at_press.push_back(d);
+        }
+        if (screen == Screen::body_editor) {
+            m.measure_digits_at_press.push_back({{s28::ram::body_measures(rdram, 0, "measures"), s28::ram::body_measures(rdram, 1, "measures"),
+                                                  s28::ram::body_measures(rdram, 2, "measures")},
+                                                 s28::ram::body_cursor(rdram),
+                                                 s28::ram::body_dim_flag(rdram),
+                                                 sprites_running(rdram, s28::fn::func_802B7D6C_ovl_3C9B50)});
         }
         if (screen == Screen::attribute_editor) {
             m.slot0_and_points_at_attribute_press.emplace_back(us::screens::s28::ram::attribute_values(rdram, 0, "values"),
@@ -1724,6 +1787,107 @@ TEST_F(WholeGameEightItemMenu, TheEditorsStepsOfFiveAndTheBodyEditorsWeightReach
     const std::vector<uint8_t>& shown = m.player_made_leaving_edit[0];
     EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 0x2D, shown.begin() + 0x2F), (std::vector<uint8_t>{100, 32}));
     expect_side_and_abilities(0, 0);
+}
+
+// The editors' digit sprites from the title (path 0, code 2). Each value slot's two digit sprites
+// (item 2 x slot + digit) stand at the column table's x for their column and digit and at y 113 +
+// the row spacing x line, hidden for slots beyond the count, and show the value's tens and ones
+// digit images from palette bank 130 by code: 0 below the baseline, 1 above it, 2 at it, 3 more
+// while another slot is edited; the rating's and the points' digits stand at the number table's x
+// at y 73 and 94. The course: the prompt answered, slot 0 edited, raised by five (code 1, the
+// others dimmed), lowered ten (code 0), browsing again (codes without the dimming), the OK dialog.
+// On the body editor every measure digit shows its digit of the height (three), the weight (its
+// hundreds only when there are any, the other two moved in) or the variant shown from 1, from
+// bank 130 at code 2: the weight raised by five, then the variant stepped to 1.
+TEST_F(WholeGameEightItemMenu, TheEditorsDigitSpritesShowTheValuesAndMeasuresInTheirColours) {
+    namespace pc = synthetic_image::player_creation;
+    using Digit = MenuRun::DigitSprite;
+    const std::vector<Press> to_body = then_presses(to_the_attribute_editor_with_code_2(), {
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, r_button},
+        {Screen::attribute_editor, l_button}, {Screen::attribute_editor, l_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
+        {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, wp::d_down}, {Screen::body_editor, r_button}, {Screen::body_editor, wp::d_down},
+        {Screen::body_editor, d_right}, {Screen::body_editor, wp::a_button}});
+    const std::vector<Press> script = on_to_leave_unstored(to_body);
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, spliced<int>({-1, 0, 0, 0, 1, 2, -1,
+                                     412, 12, 0, 100, 100, 100, 100, 0, 12, 312, 212,
+                                     0, 1, 1, 2, 2,
+                                     0, 0, 0, 4, 0, 7, -1},
+                                    23, side_and_ability_cursors()));
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    const auto shows = [](const Digit& d, int digit, uint32_t code) {
+        return d.image_word == pc::digit_image(static_cast<uint32_t>(digit)) && d.palette == pc::editor_palette(code);
+    };
+    ASSERT_EQ(m.attribute_digits_at_press.size(), 11u);
+    std::vector<uint32_t> slot0_codes;
+    for (size_t k = 0; k < m.attribute_digits_at_press.size(); k++) {
+        const MenuRun::AttributeDigits& a = m.attribute_digits_at_press[k];
+        ASSERT_EQ(a.value_digits.size(), 24u) << "press " << k;
+        ASSERT_EQ(a.number_digits.size(), 4u) << "press " << k;
+        for (uint16_t i = 0; i < 24; i++) {
+            const Digit& d = a.value_digits[i];
+            const int slot = i / 2, v = a.values[slot], b = a.baseline[slot];
+            ASSERT_EQ(d.item, i);
+            EXPECT_EQ(d.x, pc::value_digit_x[i & 3]) << "press " << k << ", item " << i;
+            EXPECT_EQ(d.y, 113 + a.spacing * (i / 4)) << "press " << k << ", item " << i;
+            if (slot >= a.count) {
+                EXPECT_EQ(d.visible, 0) << "press " << k << ": slot " << slot << " lies beyond the " << a.count << " shown";
+                continue;
+            }
+            const uint32_t code = (v < b ? 0u : v > b ? 1u : 2u) + (a.state == 1 && slot != a.row ? 3u : 0u);
+            EXPECT_NE(d.visible, 0) << "press " << k << ", item " << i;
+            EXPECT_TRUE(shows(d, i % 2 == 0 ? v / 10 : v % 10, code))
+                << "press " << k << ", item " << i << ": value " << v << " (baseline " << b << ", state " << a.state
+                << ") shows image 0x" << std::hex << d.image_word << " palette 0x" << d.palette;
+            if (i == 1) {
+                slot0_codes.push_back(code);
+            }
+        }
+        for (uint16_t i = 0; i < 4; i++) {
+            const Digit& d = a.number_digits[i];
+            const int n = i <= 1 ? a.rating : a.points;
+            EXPECT_EQ(d.x, pc::number_digit_x[i]) << "press " << k << ", number digit " << i;
+            EXPECT_EQ(d.y, i <= 1 ? 73 : 94) << "press " << k << ", number digit " << i;
+            EXPECT_EQ(d.image_word, pc::digit_image(static_cast<uint32_t>(i % 2 == 0 ? n / 10 : n % 10)))
+                << "press " << k << ", number digit " << i << " of " << n;
+        }
+    }
+    // Slot 0 at each press: at its baseline while the prompt is up and browsed, at it while edited,
+    // above it, back at it, below it, then browsed below it.
+    EXPECT_EQ(slot0_codes, (std::vector<uint32_t>{2, 2, 2, 2, 1, 2, 0, 0, 0, 0, 0}));
+
+    ASSERT_EQ(m.measure_digits_at_press.size(), 5u);
+    const std::vector<std::array<float, 3>> measures = {{175, 68, 0}, {175, 68, 0}, {175, 73, 0}, {175, 73, 0}, {175, 73, 1}};
+    for (size_t k = 0; k < m.measure_digits_at_press.size(); k++) {
+        const MenuRun::MeasureDigits& b = m.measure_digits_at_press[k];
+        ASSERT_EQ(b.measures, measures[k]) << "press " << k;
+        ASSERT_EQ(b.digits.size(), 8u) << "press " << k;
+        const int h = static_cast<int>(b.measures[0]), w = static_cast<int>(b.measures[1]), v = static_cast<int>(b.measures[2]) + 1;
+        const int digits[8] = {h / 100, h / 10 % 10, h % 10, w / 100, w / 10 % 10, w % 10, v / 10 % 10, v % 10};
+        const int16_t xs[8] = {pc::measure_digit_x[0], pc::measure_digit_x[1], pc::measure_digit_x[2], pc::measure_digit_x[3],
+                               static_cast<int16_t>(w / 100 != 0 ? 110 : 105), static_cast<int16_t>(w / 100 != 0 ? 122 : 116),
+                               pc::measure_digit_x[6], static_cast<int16_t>(v / 10 != 0 ? 116 : 110)};
+        for (uint16_t i = 0; i < 8; i++) {
+            const Digit& d = b.digits[i];
+            const uint32_t code = b.dim == 1 && i / 3 != b.cursor ? 5 : 2;
+            ASSERT_EQ(d.item, i);
+            EXPECT_TRUE(shows(d, digits[i], code)) << "press " << k << ", measure digit " << i << " shows image 0x" << std::hex
+                                                   << d.image_word << " palette 0x" << d.palette;
+            EXPECT_EQ(d.x, xs[i]) << "press " << k << ", measure digit " << i;
+            EXPECT_EQ(d.y, pc::measure_digit_y[i / 3]) << "press " << k << ", measure digit " << i;
+        }
+        EXPECT_EQ(b.digits[3].visible, 0) << "press " << k << ": the weight has no hundreds";
+        EXPECT_EQ(b.digits[6].visible, 0) << "press " << k << ": the variant has no tens";
+        EXPECT_NE(b.digits[7].visible, 0) << "press " << k;
+    }
 }
 
 // Section 30's screens moved about (path 0, code 2). The side screen opens on choice 0: right

@@ -15,19 +15,24 @@
 // item (path 1) enters section 29's player pick screen, whose pick goes on to the code grid, and
 // its third (path 2) the password entry screen, whose decoded player goes to the register screen;
 // both backs return to the path menu (all the synthetic image's choice). Every screen's sprite
-// graphic but the body editor's ends its task at once, so no plate, digit, frame or cursor
-// sprite is drawn; the body editor's builds the player's model.
+// graphic but the two editors' ends its task at once, so no plate, digit, frame or cursor sprite
+// is drawn; the editors' make their digits, labels, cursors, buttons and marks, and the body
+// editor's builds the player's model.
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/sprites.hpp"
 
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/control_choice_screen.hpp"
 #include "synthetic_image/eight_item_menu.hpp"
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
@@ -173,9 +178,8 @@ inline void put_pick_and_password_screens(support::RomBuilder& rom) {
 // The attribute editor's handlers by the fifteen codes: A confirms, B backs, the D-pad moves (in
 // editing: left lowers, right raises), L and R lower and raise by five, the rest does nothing. The
 // body editor's: A confirms, B backs, up and down move the cursor, left and right step by one, L
-// and R by five, the rest does nothing. The attribute editor's sprite graphic ends its task at
-// once (no label, digit or button sprite: the synthetic image's choice, the one the screens' own
-// tests use); the body editor's builds the player's model and drives it (put_body_model).
+// and R by five, the rest does nothing. The editors' sprite graphics: put_attribute_graphic and
+// put_body_model.
 inline void put_editor_screens(support::RomBuilder& rom) {
     namespace s28 = us::screens::s28;
     static const us::routine_id* const attributes[] = {
@@ -200,13 +204,109 @@ inline void put_editor_screens(support::RomBuilder& rom) {
     static_assert(std::size(body) == s28::ram::body_handlers.count);
     eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::attribute_handlers.addr, attributes);
     eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::body_handlers.addr, body);
-    rom.put(in_section(eight_item_menu::option_menu_section, s28::ram::attribute_sprite_graphic),
-            {synthetic_image::op_kill_task, 0, 0, 0});
 }
 
-// The body editor's model (section 28's data and the 3D engine's images). Its sprite graphic is
-// one sprite that builds the model (figure 117, the default team's) and then drives it every
-// frame, with no digit, gauge, frame or cursor sprite. The model's script holds animation 0 at
+// One kind of sprite an editor's graphic makes: `count` sprites whose items run from 0, each shown
+// with the blank image the control choice's box shows, calling its script routines once, then
+// running its task step every frame.
+struct EditorSprites {
+    uint16_t count;
+    std::vector<const us::routine_id*> once;
+    const us::routine_id* step;
+};
+// A graphic's root that makes every kind's sprites, their programs laid from `programs` on (below
+// `end`); the root goes on with `tail`.
+template <class Tail>
+inline void put_editor_graphic(support::RomBuilder& rom, uint32_t graphic, uint32_t programs, uint32_t end,
+                               const std::vector<EditorSprites>& kinds, Tail tail) {
+    using prematch::SpriteScript;
+    constexpr uint32_t section = eight_item_menu::option_menu_section;
+    SpriteScript root(graphic);
+    uint32_t at = programs;
+    for (const EditorSprites& kind : kinds) {
+        SpriteScript program(at);
+        program.with_bytes(control_choice::op_show_entry, {control_choice::box_image_list, control_choice::box_image_entry, 0});
+        for (const us::routine_id* routine : kind.once) {
+            program.word(prematch::op_call_routine, routine->addr.vram);
+        }
+        program.word(prematch::op_goto_task_step, kind.step->addr.vram);
+        rom.put(in_section(section, program.start()), program.bytes());
+        root.half(prematch::op_loop_start, 0)
+            .half(prematch::op_loop_test, kind.count)
+            .spawn_child(prematch::own_parameter, program.start())
+            .half(prematch::op_loop_next, 1);
+        at = program.here();
+    }
+    tail(root);
+    if (root.here() > programs || at > end) {
+        throw std::logic_error("an editor's sprite programs overlap its data");
+    }
+    rom.put(in_section(section, root.start()), root.bytes());
+}
+
+// The editors' digit images (section 28's two tables of ten image words): each names a picture of
+// one piece, 8 by 12 and with no texture load of its own, its list ended by the piece (a sprite's
+// image word is the list of pieces it draws, read until the piece marked last). The ten pictures
+// lie in section 28's data past the body editor's sprite programs, one after another, the same
+// for both editors, so a digit sprite's image word tells its digit. Their colours come from
+// palette bank 130, which names the image's palette blocks, whose code c starts c x 32 bytes into
+// the block (all the synthetic image's choice).
+inline constexpr uint32_t editor_digit_palette_bank = 130;
+inline constexpr uint32_t digit_pictures = 0x802BDA00, digit_width = 8, digit_height = 12;
+inline constexpr uint32_t digit_image(uint32_t digit) { return digit_pictures + us::sprite_rect::size * digit; }
+inline constexpr uint32_t editor_palette(uint32_t code) { return palette_block + palette_block_bytes / palette_block_codes * code; }
+// Where the digits stand: the attribute editor's value digits by column (tens and ones of the left
+// column, then of the right one), its rating's and points' digits; the body editor's eight
+// measure digits by item (the height's three, the weight's three, the variant's two) and their y
+// by measure. The synthetic image's choice.
+inline constexpr int16_t value_digit_x[4] = {120, 128, 249, 257};
+inline constexpr int16_t number_digit_x[4] = {240, 248, 240, 248};
+inline constexpr int16_t measure_digit_x[8] = {98, 104, 110, 98, 105, 116, 98, 110};
+inline constexpr int16_t measure_digit_y[3] = {110, 140, 170};
+
+inline void put_editor_digits(support::RomBuilder& rom) {
+    namespace s28r = us::screens::s28::ram;
+    constexpr uint32_t section = eight_item_menu::option_menu_section;
+    for (uint32_t d = 0; d < 10; d++) {
+        rom.put(in_section(section, digit_image(d)),
+                {us::sprite_rect::last, digit_width, digit_height, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        for (const uint32_t table : {s28r::digit_images, s28r::body_digit_images}) {
+            rom.put_u32(in_section(section, table + 4 * d), digit_image(d));
+        }
+    }
+    const auto put_halves = [&rom](uint32_t at, const int16_t* values, uint32_t n) {
+        for (uint32_t k = 0; k < n; k++) {
+            const auto v = static_cast<uint16_t>(values[k]);
+            rom.put(in_section(section, at + 2 * k), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+        }
+    };
+    put_halves(s28r::value_digit_x.addr, value_digit_x, 4);
+    put_halves(s28r::number_digit_x.addr, number_digit_x, 4);
+    put_halves(s28r::measure_digit_x.addr, measure_digit_x, 8);
+    put_halves(s28r::measure_digit_y.addr, measure_digit_y, 3);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * editor_digit_palette_bank), palette_blocks);
+}
+
+// The attribute editor's graphic makes its digit sprites: the rating's and the points' two digits
+// (made first, so that the value digits, run before them, have named the digit images), and two
+// for each of the twelve value slots (item 2 x slot + digit); then the root stands idle. It makes
+// none of the screen's other sprites (labels, cursor, buttons, dialog, marks, frame: the synthetic
+// image's choice), whose image words name pictures the image does not hold.
+inline constexpr uint32_t attribute_sprite_programs = us::screens::s28::ram::attribute_sprite_graphic + 0x200;
+inline constexpr uint32_t attribute_sprite_end = 0x802BCAFC; // the body editor's first image entry
+inline void put_attribute_graphic(support::RomBuilder& rom) {
+    namespace f = us::screens::s28::fn;
+    const std::vector<EditorSprites> kinds = {
+        {4, {&f::number_place_routine}, &f::number_digit_routine},
+        {24, {&f::value_digit_place_routine}, &f::value_digit_routine},
+    };
+    put_editor_graphic(rom, us::screens::s28::ram::attribute_sprite_graphic, attribute_sprite_programs, attribute_sprite_end, kinds,
+                       [](prematch::SpriteScript& root) { root.with_bytes(prematch::op_switch_update_step, {prematch::idle_update_step}); });
+}
+
+// The body editor's model (section 28's data and the 3D engine's images). Its sprite graphic's
+// root builds the model (figure 117, the default team's) and then drives it every frame, after
+// making the measures' digit sprites. The model's script holds animation 0 at
 // frame 0, as every new instance's does. The view presets: the height and weight view where the
 // model is built, and the variant view 30 nearer with the model a little lower; the slide between
 // them takes eight frames (a factor of 1/8). C-left and C-right turn the model by 0.05 a frame,
@@ -222,14 +322,23 @@ inline constexpr uint32_t variant_ramp_rows = 8, variant_ramp_entries = 16;
 inline constexpr uint16_t variant_ramp_colour(uint32_t row, uint32_t entry) {
     return static_cast<uint16_t>(0x0101u * (16 * row + entry) + 1);
 }
+inline constexpr uint32_t body_sprite_programs = us::screens::s28::ram::body_sprite_graphic + 0x200;
+inline constexpr uint32_t body_sprite_end = digit_pictures;
 inline void put_body_model(support::RomBuilder& rom) {
     namespace s28 = us::screens::s28;
     namespace s3 = us::scene3d::ram;
     constexpr uint32_t section = eight_item_menu::option_menu_section;
     using synthetic_image::in_main;
-    prematch::TaskScript graphic(s28::ram::body_sprite_graphic);
-    graphic.call(s28::fn::setup_body_model).goto_step(s28::fn::drive_body_model);
-    rom.put(in_section(section, graphic.start()), graphic.bytes());
+    namespace f = s28::fn;
+    // The measures' eight digits; then the root builds the model and drives it. None of the
+    // screen's other sprites (markers, frame, cursor, names, marks, scales, fixed pieces, fade: the
+    // synthetic image's choice), whose image words name pictures the image does not hold.
+    const std::vector<EditorSprites> kinds = {
+        {8, {&f::measure_digit_place_routine}, &f::func_802B7D6C_ovl_3C9B50},
+    };
+    put_editor_graphic(rom, s28::ram::body_sprite_graphic, body_sprite_programs, body_sprite_end, kinds, [](prematch::SpriteScript& root) {
+        root.word(prematch::op_call_routine, f::setup_body_model.addr.vram).word(prematch::op_goto_task_step, f::drive_body_model.addr.vram);
+    });
 
     const uint32_t script = in_section(section, s28::ram::body_model_script);
     rom.put_u32(script + 0x0, figure_model_script_play_from << 16);

@@ -216,6 +216,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_pick_and_password_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_editor_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_body_model),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_attribute_graphic),
+    SYNTHETIC_IMAGE_BUILDER(player_creation::put_editor_digits),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_side_and_ability_screens),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_ability_tables),
     SYNTHETIC_IMAGE_BUILDER(player_creation::put_attribute_ranges),

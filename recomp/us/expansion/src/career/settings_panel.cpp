@@ -53,8 +53,9 @@ void start_settings_launcher(uint8_t* rdram, recomp_context* ctx) {
 
 void idle_step_8041F120(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::idle_step_8041F120); }
 
-// A stored value outside the panel's three entries shows as value 0; the stored byte keeps it
-// until the player confirms.
+// A stored value outside the panel's three entries shows as value 0 (a value indexes the
+// three button configurations and each row's three value images, and a stored setting 1 of 0 would
+// come out as 255); the stored byte keeps it until the player confirms.
 void load_settings(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_settings);
     ram::settings_cursor(rdram) = settings::ok_row;
