@@ -165,6 +165,43 @@ bool take_host_message(State& s, QueuedMessage& m) {
     return true;
 }
 
+// Handed the owed processor, the idle thread would only deliver the next host message and hand
+// the processor on to the thread that message made runnable: two wake-ups for one message, the
+// idle thread's only a relay (a match's retraces and task ends woke it a hundred times a second
+// for nothing else). The host thread that takes the owed processor takes that step in its stead,
+// holding the processor as the idle thread would, and the idle thread sleeps on, back in the run
+// queue behind the thread it made runnable, as if it had woken and yielded. So an event's message
+// wakes only the thread it is for, as the console's interrupt handler delivered it and went
+// straight to the thread it woke. What the step cannot finish itself the idle thread does once
+// handed the processor: waiting for a message counted but not queued yet, a message whose queue
+// lies outside emulated memory (it ends the program there), the flat-out mode, the session's end.
+void serve_owed_processor(State& s, UltraThreadContext* idle) {
+    while (!flat_out() && !s.ending.load(std::memory_order_acquire) &&
+           !idle->destroyed.load(std::memory_order_acquire)) {
+        uint8_t* rdram = idle->rdram;
+        if (!deliver_kept(s, rdram)) {
+            QueuedMessage m;
+            if (!take_host_message(s, m)) {
+                if (leave_owed(s, idle)) {
+                    return;
+                }
+                break;
+            }
+            if (m.queue != 0 && !recomp::rdram_range_ok(m.queue, os_mesg_queue::size)) {
+                // Older than anything still queued: the idle thread's delivery takes it first.
+                s.kept_messages.push_back(m);
+                break;
+            }
+            deliver_queued(s, rdram, m);
+            work_ends(s);
+        }
+        if (yield_for_idle(s, idle)) {
+            return;
+        }
+    }
+    hand_processor_to(idle);
+}
+
 } // namespace
 
 void queue_host_messages(State& s, const QueuedMessage* messages, size_t count) {
@@ -180,7 +217,7 @@ void hand_owed_processor(State& s) {
         return;
     }
     if (UltraThreadContext* ctx = s.owed_processor.exchange(nullptr); ctx != nullptr) {
-        hand_processor_to(ctx);
+        serve_owed_processor(s, ctx);
     }
 }
 

@@ -63,6 +63,10 @@ struct UltraThreadContext {
     // The thread idles in pause_self, carrying host messages: handed the processor, it only waits
     // for the next one. Set by the thread itself, read by whoever holds the processor.
     bool carries_host_messages = false;
+    // The thread's console record and the memory it lies in, for a host thread that does the idle
+    // thread's step in its stead (serve_owed_processor).
+    uint32_t record = 0;
+    uint8_t* rdram = nullptr;
 };
 
 struct QueuedMessage {
@@ -283,10 +287,21 @@ void block_current(State& s, uint8_t* rdram);
 void require_holding_processor();
 
 // Host messages.
-// Queues them for the game (from any thread) and hands the processor to the idle thread owed it.
+// Queues them for the game (from any thread) and takes the processor the idle thread is owed, if
+// it is (hand_owed_processor).
 void queue_host_messages(State& s, const QueuedMessage* messages, size_t count);
-// Hands the processor to the idle thread owed it, if one is.
+// Takes the processor the idle thread is owed, if one is, and hands it on: to the thread the next
+// host message makes runnable where that one comes before the idle thread, the idle thread
+// sleeping on behind it, and otherwise to the idle thread.
 void hand_owed_processor(State& s);
+// Leaves the idle thread `ctx`, just handed the processor, asleep and owed it, where no host
+// message waits for it; true when it was left so, and otherwise false once the caller is the one
+// to hand it over (see threads.cpp).
+bool leave_owed(State& s, UltraThreadContext* ctx);
+// In the stead of the idle thread `idle`, which holds the processor: if a thread of higher
+// priority is runnable, the idle thread goes back to the run queue and that thread is handed the
+// processor (true), as the idle thread's own yield would do once awake.
+bool yield_for_idle(State& s, UltraThreadContext* idle);
 // Posts the thread's resume_signal: it holds the processor from now on.
 void hand_processor_to(UltraThreadContext* ctx);
 void deliver_host_messages(State& s, uint8_t* rdram);

@@ -69,13 +69,15 @@ int64_t steady_ns() {
 // hand-off (once handed the processor, that thread may end and its context go).
 thread_local bool t_handed_to_spinner = true;
 
+} // namespace
+
 // The idle thread in pause_self, handed the processor while no host message waits and none is
 // kept, would wake only to go back to sleep until the next message comes: a switch-in for nothing
 // each time the game goes idle. It is left asleep instead, owed the processor, and whoever queues
-// the next message hands it over (queue_host_messages); until then nothing runs the game, as
-// nothing would while it slept in its wait. True when it was left so. Not in the flat-out mode,
-// whose retraces come when they find the idle thread in that wait.
-bool left_owed(State& s, UltraThreadContext* ctx) {
+// the next message takes the processor in its stead (queue_host_messages); until then nothing runs
+// the game, as nothing would while it slept in its wait. True when it was left so. Not in the
+// flat-out mode, whose retraces come when they find the idle thread in that wait.
+bool leave_owed(State& s, UltraThreadContext* ctx) {
     if (!ctx->carries_host_messages || flat_out() || !s.kept_messages.empty()) {
         return false;
     }
@@ -89,10 +91,12 @@ bool left_owed(State& s, UltraThreadContext* ctx) {
     return s.owed_processor.exchange(nullptr) != ctx;
 }
 
+namespace {
+
 void resume(State& s, const uint8_t* rdram, uint32_t t) {
     UltraThreadContext* ctx = host_context_of(rdram, t);
     t_handed_to_spinner = ctx->learning.spin_pays();
-    if (!left_owed(s, ctx)) {
+    if (!leave_owed(s, ctx)) {
         hand_processor_to(ctx);
     }
 }
@@ -153,6 +157,8 @@ void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint
     t_current_thread = t;
     t_context = ctx;
     t_game_thread = true;
+    ctx->record = t;
+    ctx->rdram = rdram;
     auto namer = callbacks().threads.get_game_thread_name;
     name_thread(namer != nullptr ? namer(rdram, t) : default_thread_name(recomp::load_s32(rdram, t + os_thread::id)));
     ctx->started_signal.signal();
@@ -264,6 +270,17 @@ void yield_to_higher(State& s, uint8_t* rdram) {
     make_runnable(s, rdram, t_current_thread);
     resume(s, rdram, next);
     wait_for_resume(s, me);
+}
+
+bool yield_for_idle(State& s, UltraThreadContext* idle) {
+    uint8_t* rdram = idle->rdram;
+    if (s.run_queue == 0 || priority_of(rdram, idle->record) >= priority_of(rdram, s.run_queue)) {
+        return false;
+    }
+    const uint32_t next = dequeue_thread(s, rdram, run_queue_id);
+    make_runnable(s, rdram, idle->record);
+    resume(s, rdram, next);
+    return true;
 }
 
 void require_holding_processor() {

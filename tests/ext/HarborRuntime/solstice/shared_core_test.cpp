@@ -274,5 +274,59 @@ TEST(IdleThread, HandedTheProcessorWithNoMessageWaitingWakesOnlyOnceOneComes) {
     os.reset();
 }
 
+// While the idle thread sleeps owed the processor, a host thread's message is delivered by the
+// host thread itself, which hands the processor straight to the game thread the message wakes:
+// the idle thread sleeps on behind it, as the console's interrupt handler went straight to the
+// thread its event woke. A message no thread waits for stays in its queue for a later receive,
+// and the idle thread sleeps through that one too. The messages' order is the console's.
+TEST(IdleThread, AHostMessageWakesOnlyTheThreadItIsForWhileTheIdleThreadSleepsOn) {
+    constexpr uint32_t rounds = 100;
+    auto os = paced_game();
+    Log got;
+    set_routine(1, [&got] {
+        for (;;) {
+            std::string entry = std::to_string(recv(0));
+            // What queue 2, which no thread waits on, holds by now.
+            for (int64_t kept = recv(2, false); kept >= 0; kept = recv(2, false)) {
+                entry += " kept " + std::to_string(kept);
+            }
+            got.add(entry);
+        }
+    });
+    set_routine(2, [&got] {
+        for (;;) {
+            got.add("first " + std::to_string(recv(1)));
+        }
+    });
+    boot_idle(*os, [] {
+        make_queue(0, 4);
+        make_queue(1, 4);
+        make_queue(2, 4);
+        create(1, 5);
+        start(1);
+        create(2, 6);
+        start(2);
+    });
+    ASSERT_TRUE(os->log.wait_for_size(1)) << "the game did not start";
+    const int64_t before = switches_of_threads("Game Thread 0", Switch::slept);
+    std::vector<std::string> expected;
+    for (uint32_t i = 0; i < rounds; i++) {
+        // Each message comes once the game threads are back in their waits (see the test above).
+        for (const auto& [q, message] : {std::pair{2, 1000 + i}, std::pair{1, i}, std::pair{0, i}}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            solstice::osSendMesg(rdram(), queue_record(q), message, 0);
+        }
+        expected.push_back("first " + std::to_string(i));
+        expected.push_back(std::to_string(i) + " kept " + std::to_string(1000 + i));
+        ASSERT_TRUE(got.wait_for_size(expected.size())) << "round " << i << " did not reach the receivers";
+    }
+    const int64_t slept = switches_of_threads("Game Thread 0", Switch::slept) - before;
+    EXPECT_EQ(got.entries(), expected);
+    // Waking for each message would be one sleep a message; the rest of the machine may get in
+    // between now and then.
+    EXPECT_LT(slept, rounds / 4) << "of " << 3 * rounds << " messages";
+    os.reset();
+}
+
 } // namespace
 } // namespace ostest
