@@ -114,34 +114,42 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
     ctx->shutdown();
 }
 
+// Runs one task that is not a graphics task through the microcode runner and sends its end (the
+// SP event); false when the program ends on it. Only one runs at a time, on the data memory the
+// runner keeps between tasks.
+bool run_sp_task(State& s, uint8_t* rdram, const OSTask* task) {
+    std::lock_guard lock(s.sp_task_mutex);
+    auto run = callbacks().rsp.run_rsp_task;
+    bool ran = false;
+    // A task's microcode runs game data: what it throws ends the program as on a game thread.
+    try {
+        ran = run != nullptr && run(rdram, s.sp_dmem, task);
+    } catch (const std::exception& e) {
+        end_on_exception(s, e);
+        return false;
+    }
+    if (!ran) {
+        std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
+        recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
+    }
+    post_event(s, s.sp_event, MessageKind::sp);
+    work_ends(s);
+    return true;
+}
+
 void sp_task_thread_body(State& s, uint8_t* rdram) {
     name_thread("SP Task Thread");
     const OnSharedCore on_core(s, OnWake::interrupts);
     s.sp_ready.signal();
-    recomp::RspDataMemory dmem;
     for (;;) {
         const OSTask* task = nullptr;
         if (!spin_until([&] { return s.sp_tasks.try_dequeue(task); })) {
             s.sp_tasks.wait_dequeue(task);
         }
-        if (task == nullptr) {
+        if (task == nullptr || !run_sp_task(s, rdram, task)) {
             return;
         }
-        auto run = callbacks().rsp.run_rsp_task;
-        bool ran = false;
-        // A task's microcode runs game data: what it throws ends the program as on a game thread.
-        try {
-            ran = run != nullptr && run(rdram, dmem, task);
-        } catch (const std::exception& e) {
-            end_on_exception(s, e);
-            return;
-        }
-        if (!ran) {
-            std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
-            recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
-        }
-        post_event(s, s.sp_event, MessageKind::sp);
-        work_ends(s);
+        s.sp_tasks_handed.fetch_sub(1);
     }
 }
 
@@ -206,7 +214,14 @@ void osSpTaskStartGo(uint8_t* rdram, uint32_t task) {
     work_begins(s);
     if (record->type == task_type_graphics) {
         s.gfx_actions.enqueue(SpTaskAction{*record});
+    } else if (on_shared_core() && s.sp_tasks_handed.load() == 0) {
+        // The SP Task Thread shares the caller's core: handed the task, it takes the core from
+        // the caller, runs the task, sends its end and sleeps again, two switches for what the
+        // caller does here in the same order. (A task handed to the thread earlier, by a host
+        // thread off the core, ends first.)
+        run_sp_task(s, rdram, record);
     } else {
+        s.sp_tasks_handed.fetch_add(1);
         s.sp_tasks.enqueue(record);
     }
 }

@@ -199,6 +199,11 @@ struct State {
     HostQueue<const OSTask*> sp_tasks{host_queue_capacity};
     Semaphore gfx_ready{0};
     Semaphore sp_ready{0};
+    // The data memory of the tasks that are not graphics tasks, whoever runs them, one at a time.
+    std::mutex sp_task_mutex;
+    recomp::RspDataMemory sp_dmem;
+    // Tasks handed to the SP Task Thread and not yet ended.
+    std::atomic<int64_t> sp_tasks_handed{0};
     Semaphore graphics_shutdown{0};
     std::thread gfx_thread;
     std::thread sp_thread;

@@ -4,9 +4,11 @@
 // the flat-out mode, where the game's work and its answers fill several cores, every thread does.
 // On the core, a game thread woken by the thread that hands it the processor runs once that thread
 // sleeps, so a hand-off is one switch; the interrupts' threads take the core when their time comes.
+#include <pthread.h>
 #include <sched.h>
 
 #include <fstream>
+#include <mutex>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "game_ops.hpp"
 #include "os_fixture.hpp"
 #include "solstice/clock.hpp"
+#include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
 #include "librecomp/memory.hpp"
 #include "solstice/video.hpp"
@@ -326,6 +329,67 @@ TEST(IdleThread, AHostMessageWakesOnlyTheThreadItIsForWhileTheIdleThreadSleepsOn
     // between now and then.
     EXPECT_LT(slept, rounds / 4) << "of " << 3 * rounds << " messages";
     os.reset();
+}
+
+// A game thread's task that is not a graphics task (an audio task), started on the shared core,
+// runs on that game thread's host thread: the SP Task Thread, on the same core, would take the
+// core from it for the task and give it back, two switches for nothing. Its end (the SP event's
+// message) is then there for the game thread's next receive. In the flat-out mode, where the
+// threads have cores of their own, the SP Task Thread runs it while the game thread goes on.
+struct TaskRunner {
+    const char* name;
+    bool flat_out;
+    const char* ran_on;
+};
+
+std::mutex g_ran_on_mutex;
+std::string g_ran_on;
+
+TEST(SharedCore, AGameThreadsAudioTaskRunsOnItsOwnHostThreadWhileTheThreadsShareTheCore) {
+    if (const cpu_set_t process = cores_of(0); CPU_COUNT(&process) < 2) {
+        GTEST_SKIP() << "the process may use one core only: there is nothing to share";
+    }
+    constexpr uint32_t task = 0x80620000u;
+    for (const TaskRunner& c : {TaskRunner{"paced", false, "Game Thread 1"}, TaskRunner{"flat out", true, "SP Task Thread"}}) {
+        SCOPED_TRACE(c.name);
+        solstice::set_vi_rate(60);
+        solstice::set_flat_out(c.flat_out);
+        solstice::set_message_flags(true, true, true, false, false, false, true);
+        solstice::set_callbacks({nullptr,
+                                 [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask*) {
+                                     char name[16] = {};
+                                     pthread_getname_np(pthread_self(), name, sizeof name);
+                                     std::lock_guard lock(g_ran_on_mutex);
+                                     g_ran_on = name;
+                                     return true;
+                                 }},
+                                {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
+        g_ran_on.clear();
+        auto os = std::make_unique<OsHarness>(true);
+        recomp::set_game_status(recomp::game_status_running);
+        Log ended;
+        set_routine(1, [&ended, flat_out = c.flat_out] {
+            solstice::osSetEventMesg(4, queue_record(0), 4);
+            for (uint32_t w = 0; w < 16; ++w) {
+                recomp::store_u32(rdram(), task + w * 4, w == 0 ? 2u : 0u);
+            }
+            solstice::osSpTaskStartGo(rdram(), task);
+            ended.add(flat_out ? std::to_string(recv(0)) : "at once " + std::to_string(recv(0, false)));
+        });
+        boot_idle(*os, [] {
+            make_queue(0, 2);
+            create(1, 5);
+            start(1);
+        });
+        ASSERT_TRUE(ended.wait_for_size(1)) << "the task's end did not reach the game";
+        EXPECT_EQ(ended.entries().front(), c.flat_out ? "4" : "at once 4");
+        {
+            std::lock_guard lock(g_ran_on_mutex);
+            EXPECT_EQ(g_ran_on, c.ran_on);
+        }
+        os.reset();
+        solstice::set_flat_out(false);
+    }
 }
 
 } // namespace
