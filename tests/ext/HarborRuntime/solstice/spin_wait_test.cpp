@@ -75,11 +75,14 @@ TEST(SpinWait, HowASpinThatFindsNothingLooksAndGivesWay) {
             // Which strides those are follows from when their looks came, not from the test's own
             // pace, so a thread the machine holds off its core for a while still shows the rule: a
             // stride that ended past the stretch and was followed by another gave way after it, and
-            // one followed by a look still within the stretch did not.
+            // one followed by a look still within the stretch did not. The spin's own clock starts
+            // between the test's start and the first look: a stride is surely past the stretch
+            // when it is so counted from the first look, and surely within it when it is so
+            // counted from the test's start.
             EXPECT_GE(spun, c.window);
             int past_stretch = 0, within_stretch = 0;
             for (int s = 1; s < strides; s++) {
-                past_stretch += looked[s * looks_per_stride - 1] >= c.yield_after;
+                past_stretch += looked[s * looks_per_stride - 1] - looked[0] >= c.yield_after;
                 within_stretch += looked[s * looks_per_stride] < c.yield_after;
             }
             EXPECT_GE(FakeMachine::gave_way, past_stretch);
