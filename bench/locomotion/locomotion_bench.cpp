@@ -55,7 +55,7 @@ struct Setup : bench_support::MatchOverlays {
             recomp::store_u32(rdram, us::match::ram::animation_table.addr + 4 * id, entries + entry_bytes * id);
             recomp::store_u32(rdram, entries + entry_bytes * id, id < us::match::ram::animation_state_count ? id : 0);
         }
-        for (uint32_t b = 0; b < us::match::ram::animation_state_count; b++) {
+        for (uint32_t b = 0; b < us::match::ram::cycle_lengths.count; b++) {
             recomp::store_u8(rdram, us::match::ram::cycle_lengths.addr + b, 20);
         }
         halfwords(rdram, 0x801DB7E8, {29, 29, 38, 38});     // stop

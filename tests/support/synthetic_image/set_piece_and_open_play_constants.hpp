@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -204,6 +205,64 @@ inline void put_locomotion_animations(support::RomBuilder& rom) {
     for (const auto& t : {mram::alternating_turn_animations, mram::alternating_turn_animations_odd}) {
         fill(t.addr, t.count, no_alternating_turn);
     }
+}
+
+// Doubles of the section's data, each at its address.
+inline void put_data_doubles(support::RomBuilder& rom, std::initializer_list<std::pair<uint32_t, double>> doubles) {
+    for (const auto& [at, value] : doubles) {
+        put_data_f64(rom, at, value);
+    }
+}
+
+// The cycle length of each base animation, in frames: the image's choice, the shared script's 24
+// for every base animation. Every script of the image plays the engine's animation 0 (the shared
+// one) or 1 (the thrower's hands), each 24 frames at one frame a frame, so a dribbler's other
+// foot leads from frame 12 on, and a keeper landing from a jump plays his landing to frame 23
+// before he takes up his next stance.
+inline constexpr uint8_t base_animation_frames = 24;
+inline void put_cycle_lengths(support::RomBuilder& rom) {
+    rom.put(data_rom(mram::cycle_lengths.addr), std::vector<uint8_t>(mram::cycle_lengths.count, base_animation_frames));
+}
+
+// The tired standing figure's two breath animations, the image's choice: ids of the shared script
+// that no routine starts, tests or groups by number.
+inline constexpr int16_t breath_animation_ids[mram::breath_animations.count] = {125, 126};
+inline void put_breath_animations(support::RomBuilder& rom) {
+    put_data_s16s(rom, mram::breath_animations.addr, {breath_animation_ids[0], breath_animation_ids[1]});
+}
+
+// The ball handlers' rating scales and turns, the image's choice: the side kicks' and the
+// back-heel's rating parts of their frame steps at their full weight (1.0; the image's rating
+// steps after them are 0, so their frames run at their base steps whatever the rating); a shot's
+// second touch runs on faster once the kick turned more than an eighth of a turn off the facing;
+// the second touch's angle a right angle off the facing, to the right plain and to the left
+// mirrored.
+inline void put_ball_handler_scales(support::RomBuilder& rom) {
+    put_data_doubles(rom, {{mram::quick_side_kick_rating_scale.addr, 1.0},
+                           {mram::slow_side_kick_rating_scale.addr, 1.0},
+                           {mram::back_heel_rating_scale.addr, 1.0},
+                           {mram::shot_run_on_turn.addr, pi / 4},
+                           {mram::second_touch_angle.addr, -pi / 2},
+                           {mram::second_touch_angle_mirrored.addr, pi / 2}});
+}
+
+// The standing turns, the image's choice: a figure in the 0x2 stance starts its turn
+// (29) once the look-at angle is more than a sixteenth of a turn off its facing and stands again
+// (143) once within the plain turn's pi/20; the look-at of modes 9 and 10 a twelfth of a turn
+// past the figure it looks at.
+inline void put_standing_turn_limits(support::RomBuilder& rom) {
+    put_data_doubles(rom, {{mram::stance_turn_end_limit.addr, pi / 20},
+                           {mram::stance_turn_start_limit.addr, pi / 8},
+                           {mram::look_at_designated_turn.addr, pi / 6},
+                           {mram::look_at_focus_turn.addr, pi / 6}});
+}
+
+// The turn of the first-ranked figure of a restart (in action 4) that faces away from the ball, the
+// image's choice: more than a third of a whole turn (120 degrees) between its facing and the
+// ball's bearing. With the threshold 0 every such figure facing the least off the ball was given
+// action 85; the image's action table still gives that action the default standing step.
+inline void put_facing_away_threshold(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::facing_away_threshold.addr, 2 * pi / 3);
 }
 
 // The curve step's speed curve by frame of its animation (490): the image's choice, a short step

@@ -1606,7 +1606,9 @@ inline namespace rom_data {
 constexpr global<float> back_heel_step{0x8007CE28};
 } // namespace rom_data
 constexpr global<float> back_heel_rating_step{0x8007CE2C};
+inline namespace rom_data {
 constexpr global<double> back_heel_rating_scale{0x801DC4A0};
+} // namespace rom_data
 constexpr global<float> back_heel_kick_speed{0x8007CF7C};
 constexpr global<float> skill_move_root_frame{0x8007CDEC};
 constexpr global<float> skill_move_kick_scale{0x8007CDF0};
@@ -1624,15 +1626,19 @@ inline namespace rom_data {
 constexpr global<float> side_kick_step{0x8007CE20};
 } // namespace rom_data
 constexpr global<float> side_kick_rating_step{0x8007CE24};
+inline namespace rom_data {
 constexpr global<double> quick_side_kick_rating_scale{0x801DC488};
 constexpr global<double> slow_side_kick_rating_scale{0x801DC490};
+} // namespace rom_data
 constexpr global<float> quick_side_kick_speed{0x8007CF78};
 // The shot: the base speed of a shot by rating, the turn off the kick beyond which the second
 // touch runs on faster, and the second touch's angle off the facing (plain and mirrored).
 constexpr global<float> shot_kick_speed{0x8007CF74};
+inline namespace rom_data {
 constexpr global<double> shot_run_on_turn{0x801DC4A8};
 constexpr global<double> second_touch_angle{0x801DC4B0};
 constexpr global<double> second_touch_angle_mirrored{0x801DC4B8};
+} // namespace rom_data
 // The curve kick's animation curve: a keyed speed curve of 8-byte {key, value} records, like the
 // step curve (0x801DB944) it runs to, 9 records.
 inline namespace rom_data {
@@ -1976,8 +1982,13 @@ namespace us::match::ram {
 // animation in frames.
 constexpr uint32_t speed_classes = 4;
 constexpr uint32_t sector_entries = 10;
-constexpr global_array<uint8_t, animation_state_count> cycle_lengths{0x801DB5F0};
+// The cycle lengths run up to the breath animations: 496 base animations, the room the
+// section's data gives the table.
+constexpr uint32_t cycle_length_entries = 496;
+inline namespace rom_data {
+constexpr global_array<uint8_t, cycle_length_entries> cycle_lengths{0x801DB5F0};
 constexpr global_array<uint16_t, 2> breath_animations{0x801DB7E0};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global_array<uint16_t, speed_classes> stop_animations{0x801DB7E8};
 constexpr global_array<uint16_t, speed_classes> side_turn_animations{0x801DB7F0};
@@ -2012,11 +2023,11 @@ constexpr global<double> lunge_ahead_limit{0x801DC3A8};
 constexpr global<double> sidestep_angle_low{0x801DC3C0};
 constexpr global<double> sidestep_angle_high{0x801DC3C8};
 constexpr global<double> heading_sector_facing_limit{0x801DC3D0};
-} // namespace rom_data
 constexpr global<double> look_at_designated_turn{0x801DC418};
 constexpr global<double> look_at_focus_turn{0x801DC420};
 constexpr global<double> stance_turn_end_limit{0x801DC428};
 constexpr global<double> stance_turn_start_limit{0x801DC430};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global<double> passing_dribbler_angle{0x801DC438};
 constexpr global<double> standing_trap_angle{0x801DC440};
@@ -3632,7 +3643,9 @@ constexpr global<uint32_t> throw_in_option_a{0x801A6D84};
 constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
 constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
+inline namespace rom_data {
 constexpr global<double> facing_away_threshold{0x801DBFD0};
+} // namespace rom_data
 // The foul decision: variation code, the reaction tables, the view angle and point, the
 // gathering point's offset angle and the placement point's doubles.
 constexpr global<uint16_t> foul_variation{0x802DBDDC};
