@@ -43,9 +43,12 @@ protected:
     // Play stops for side 0's free kick of the phase at the spot: the figure controller 0 plays
     // stands there in the set-piece taker's action, the ball his, the restart not yet taken, its
     // countdown run out and both bytes that skip the preparation wait set (the offside's restart
-    // takes one back).
+    // takes one back). A request the warm-up's presses left him (a kick pressed while he ran to a
+    // loose ball) is over, as the stoppage's frames before the restart run it down: given the
+    // ball with it still running, he would play it as the requested kick on the first frame.
     void stop_for_the_free_kick(uint8_t phase, const us::match_figure& taker) {
         const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+        run(us::match::fn::clear_figure_request_state, taker.addr());
         // The stoppage's module in the mode modules' slot, as the stoppage's classification loads it.
         run(us::kernel::fn::load_overlay_6);
         us::kernel::ram::match_scene_mode(rdram) = phase;
