@@ -200,7 +200,8 @@ inline void put_kick_constants(support::RomBuilder& rom) {
     // The pass's accuracy: the table part by the opponents' aim style, around the routine's own 3;
     // an inaccurate pass strays up to twice its distance over 50; its speed is {2.0, 1.0} with
     // the ball held, {2.5, 1.0} loose, and up to 3 more with distance (below 6 in all).
-    put_s16s(rom, mram::pass_error_table, {2, 3, 3, 4, 4, 5});
+    put_s16s(rom, mram::pass_error_table.addr, {2, 3, 3, 4, 4});
+    static_assert(mram::pass_error_table.count == 5);
     put_f32(rom, mram::pass_lead_divisor, 50.0f);
     put_f32s(rom, mram::held_pass_speed_pair, {2.0f, 1.0f});
     put_f32s(rom, mram::loose_pass_speed_pair, {2.5f, 1.0f});

@@ -16,7 +16,6 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t error_table_entries = 6;
 constexpr uint8_t pass_rating = 0x29;
 constexpr uint16_t pass_rating_flags = 512;
 constexpr uint32_t bonus_player = 0x2;
@@ -47,12 +46,13 @@ constexpr uint16_t challenge_bit = 0x8000;
 constexpr uint32_t challenge_control_bit = 0x2000000;
 constexpr uint8_t challenger_position_bit = 0x40;
 
-int16_t error_table_entry(const routine& r, uint32_t table, const kick_team& opponents) {
+template <uint32_t Count>
+int16_t error_table_entry(const routine& r, const global_array<int16_t, Count>& table, const kick_team& opponents) {
     const uint32_t style = opponents.aim_style();
-    if (style >= error_table_entries) {
+    if (style >= Count) {
         r.fatal("team 0x%08X: kick table index %u lies past its table\n", opponents.addr(), style);
     }
-    return r.span<int16_t>(table, error_table_entries)[style];
+    return r.at(table, style);
 }
 
 void set_kick_target_from_angle(uint8_t* rdram, recomp_context* ctx) {

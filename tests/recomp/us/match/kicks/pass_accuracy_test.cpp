@@ -10,8 +10,8 @@ namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t bonus_table = 0x802D1958;
-constexpr uint32_t error_table = ::us::match::ram::pass_error_table;
+constexpr uint32_t bonus_table = ::us::match::s24::ram::target_bonus_table.addr;
+constexpr uint32_t error_table = ::us::match::ram::pass_error_table.addr;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 
 class PassTest : public KickTest {

@@ -716,8 +716,8 @@ constexpr uint32_t shot_stick_a_threshold = 0x802DB4B0;
 constexpr uint32_t shot_stick_b_threshold = 0x802DB4B8;
 // The zone pairs (16 x 16 bytes) whose non-zero entry sends the holder's partner running at goal.
 constexpr global_array<uint8_t, 256> zone_pair_runs{0x802D1858};
-// The pass error by the opponents' aim style.
-constexpr uint32_t pass_error_table = 0x802D1964;
+// The pass error by the opponents' aim style (their team's byte +0xE47, which runs 0 to 4).
+constexpr global_array<int16_t, 5> pass_error_table{0x802D1964};
 // Per kick kind: the flick's vertical speed, and the speed caps of the lofted requested and
 // through passes.
 constexpr uint32_t flick_vertical_speeds = 0x802D1970;
@@ -4499,7 +4499,7 @@ namespace us::match::s24::ram {
 inline namespace rom_data {
 constexpr global_array<int8_t, ::us::match::ram::knock_statuses> knock_severity{0x802D1BE8};
 } // namespace rom_data
-constexpr uint32_t target_bonus_table = 0x802D1958;
+constexpr global_array<int16_t, 5> target_bonus_table{0x802D1958};
 } // namespace us::match::s24::ram
 
 // The dead-ball module's data (section 6, in the open-play module's slot), which comes with the
