@@ -307,6 +307,9 @@ inline constexpr double marking_width_factor = 0.5, marking_distance_factor = 0.
 // ---- Plan makers (match frame) ---------------------------------------------------------------
 // The hold distance's random range by decision row (levels 0..4): a longer hold at a higher level.
 inline constexpr int16_t hold_distance_ranges[5] = {20, 30, 40, 50, 60};
+// The pass roll's extra range by decision row (levels 0..4): the roll is drawn below 100 plus it,
+// so a lower level orders fewer of its passes; the highest level rolls below the rule's 100 alone.
+inline constexpr int16_t pass_roll_range[5] = {25, 20, 15, 10, 5};
 // A teammate counts as in line within 0.3 radians; the hold direction and the goalkeeper's kick
 // without a receiver turn the other team's goal-to-ball angle by half a turn, towards that goal.
 inline constexpr double teammate_in_line_angle = 0.3, upfield_turn = 3.14159265358979323846;
@@ -570,6 +573,10 @@ inline void put_plan_data(blocks& b) {
     b.f64(match_frame, mram::keeper_plan_turn.addr, upfield_turn);
     for (uint32_t i = 0; i < mram::turn_target_offsets.count; i++) {
         b.f64(match_frame, mram::turn_target_offsets.addr + 8 * i, turn_target_offset[i]);
+    }
+    static_assert(std::size(pass_roll_range) == mram::pass_roll_ranges.count);
+    for (uint32_t i = 0; i < mram::pass_roll_ranges.count; i++) {
+        b.u16(match_frame, mram::pass_roll_ranges.addr + 2 * i, static_cast<uint16_t>(pass_roll_range[i]));
     }
     b.f64(match_frame, mram::turn_plan_offset_base.addr, turn_plan_offset_base);
     b.f64(match_frame, mram::space_heading_limit.addr, space_heading_limit);
