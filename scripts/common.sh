@@ -178,10 +178,10 @@ velmora_tsan_tests() {
 # tests together), and run again in the online phase. Each runs in a process of its own with a
 # share of the program's other tests, shuffled, so it still meets what they leave behind; the
 # other tests run twice besides, in shards sized by their time. The online tests that start
-# two programs take one of a few slots across processes (a plain build's four, a sanitized
-# build's one), so the matches and the lockstep runs wait for each other whatever the shards: the
-# lockstep runs stay out of the matches' shares, which would run them a third time on those
-# slots. Without measured times the shell program's other tests run in two shards.
+# two programs take one lock across processes (one run of programs at a time), so the matches and
+# the lockstep runs follow each other whatever the shards: the lockstep runs stay out of the
+# matches' shares, which would run them a third time on that lock. Without measured times the
+# shell program's other tests run in two shards.
 declare -A velmora_one_process_shards=([velmora_shell_tests]=2)
 declare -A velmora_one_process_once=([velmora_shell_tests]='OnlineWholeMatch.*:Leaves/OnlineWholeMatchLeft.*')
 declare -A velmora_one_process_not_shared=([velmora_shell_tests]='OnlineLockstep.*:NeverItsFirstInput/*')

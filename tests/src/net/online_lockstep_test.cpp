@@ -518,67 +518,27 @@ struct PairRun {
 };
 
 // Each program these tests start takes some 6 GB under the sanitizers, whose suite runs every
-// test at once: the tests that start programs, in whichever test processes run them, start a
-// sanitized build's programs one test at a time (the system's lock on a file in the temporary
-// folder, held exclusively, let go when the test's process lets go of the file). A plain build's
-// programs take some 300 MB and a core each: up to `plain_runs_at_once` runs of one build's
-// programs go at once, each holding that file shared (so none runs beside a sanitized run) and
-// one of as many slot files beside the test program exclusively (another tree's build has its
-// own). One at a time, machine-wide, CI's online phase and its one-process runs made one chain
-// of runs, each waiting for the others' and for those of any other tree's CI on the machine (the
-// lossy-link friendly's 456 s in CI's ctest were some 170 s of its own play), which the sanitized
-// suite then waits for. A wait of a second or more is said in the test's output.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int plain_runs_at_once = 0;
-#else
-constexpr int plain_runs_at_once = 4;
-#endif
-class ProgramRunSlot {
+// test at once: the tests that start programs, in whichever test processes run them, start them
+// one test at a time (the system's lock on a file in the temporary folder, let go when the test's
+// process lets go of the file). ctest runs each of them alone (tests/src/CMakeLists.txt), so
+// under ctest none waits here.
+class OneRunOfProgramsAtATime {
 public:
-    ProgramRunSlot() {
-        const fs::path programs_dir = fs::read_symlink("/proc/self/exe").parent_path();
-        const auto began = std::chrono::steady_clock::now();
-        guard_ = lock_file(fs::temp_directory_path() / "velmora-online-lockstep.lock", plain_runs_at_once > 0 ? LOCK_SH : LOCK_EX);
-        while (guard_ >= 0 && slot_ < 0 && plain_runs_at_once > 0) {
-            for (int i = 0; i < plain_runs_at_once && slot_ < 0; i++) {
-                slot_ = lock_file(programs_dir / (".online-program-run-slot." + std::to_string(i)), LOCK_EX | LOCK_NB);
-            }
-            if (slot_ < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        if (waited >= 1.0) {
-            std::printf("[programs] waited %.0f s for other runs of programs to end\n", waited);
-            std::fflush(stdout);
+    OneRunOfProgramsAtATime()
+        : fd_(open((fs::temp_directory_path() / "velmora-online-lockstep.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
-    ~ProgramRunSlot() {
-        for (int fd : {slot_, guard_}) {
-            if (fd >= 0) {
-                close(fd);
-            }
+    ~OneRunOfProgramsAtATime() {
+        if (fd_ >= 0) {
+            close(fd_);
         }
     }
-    ProgramRunSlot(const ProgramRunSlot&) = delete;
-    ProgramRunSlot& operator=(const ProgramRunSlot&) = delete;
+    OneRunOfProgramsAtATime(const OneRunOfProgramsAtATime&) = delete;
+    OneRunOfProgramsAtATime& operator=(const OneRunOfProgramsAtATime&) = delete;
 
 private:
-    // The file's descriptor once locked as `how` says; -1 when it cannot be opened or a lock that
-    // does not wait is held elsewhere.
-    static int lock_file(const fs::path& path, int how) {
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        int locked = -1;
-        while (fd >= 0 && (locked = flock(fd, how)) != 0 && errno == EINTR) {
-        }
-        if (fd >= 0 && locked != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-    int guard_ = -1;
-    int slot_ = -1;
+    int fd_;
 };
 
 MatchDigests read_digests(const fs::path& p) {
@@ -632,7 +592,7 @@ void read_pair(PairRun& run, const std::vector<Child>& sides) {
 
 void run_pair(PairRun& run, const std::string& kind, const std::string& host_input, const std::string& join_input,
               std::chrono::seconds time_limit, const nettest::UdpRelay::Faults* faults = nullptr) {
-    const ProgramRunSlot slot;
+    const OneRunOfProgramsAtATime one_at_a_time;
     std::vector<Child> sides = spawn_pair(run, kind, host_input, join_input, faults);
     ASSERT_EQ(sides.size(), 2u);
     ASSERT_GT(sides[0].pid, 0);
@@ -992,7 +952,7 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
-    const ProgramRunSlot slot;
+    const OneRunOfProgramsAtATime one_at_a_time;
     // The host's session paces and exchanges in this process, whose waits end at once while a run
     // is quitting: a program run of an earlier test in the same process leaves its exit asked.
     recomp::reset_run_state();
@@ -1056,7 +1016,7 @@ TEST_P(OnlineLockstepSilentPeer, TheSideEndsTheSessionWithinTheLossLimitSayingWh
         GTEST_SKIP() << "no display";
     }
     const SilentPeerCase& c = GetParam();
-    const ProgramRunSlot slot;
+    const OneRunOfProgramsAtATime one_at_a_time;
     // The host's pacing waits end at once while a run is quitting: a program run of an earlier
     // test in the same process leaves its exit asked.
     recomp::reset_run_state();
@@ -1311,7 +1271,7 @@ TEST_P(OnlineWholeMatchLeft, TheOtherSideEndsTheSessionBackInTheLauncherAndLoses
         GTEST_SKIP() << "no display";
     }
     const LeaveCase& c = GetParam();
-    const ProgramRunSlot slot;
+    const OneRunOfProgramsAtATime one_at_a_time;
     PairRun run;
     const nettest::UdpRelay::Faults clean{};
     std::vector<Child> sides = spawn_pair(run, "leaves", "", "", c.how == LeaveCase::all_dropped ? &clean : nullptr);
