@@ -47,6 +47,14 @@ OnSharedCore::OnSharedCore(State& s, OnWake on_wake) : s_(s), id_(own_thread_id(
     // core once the threads leave it.
     const int core = shared.core.load(std::memory_order_relaxed);
     if (core < 0 || flat_out()) {
+        if (shared.left) {
+            // Made by a thread on the core just before the threads left it, this one was made on
+            // the core too, with that thread's policy: it takes the process's cores and the fair
+            // policy as the others did.
+            const sched_param none{};
+            sched_setaffinity(0, sizeof shared.process_cores, &shared.process_cores);
+            sched_setscheduler(0, SCHED_OTHER, &none);
+        }
         return;
     }
     cpu_set_t one;
@@ -90,6 +98,7 @@ void leave_shared_core(State& s) {
         sched_setscheduler(id, SCHED_OTHER, &none);
     }
     shared.threads.clear();
+    shared.left = true;
     shared.core.store(-1, std::memory_order_release);
 }
 

@@ -146,7 +146,12 @@ struct SharedCore {
     std::mutex mutex;
     std::atomic<int> core{-1}; // -1: the threads run wherever the process may
     cpu_set_t process_cores; // where they may run once they leave it
+    bool left = false;       // the threads were on the core and left it
     std::vector<pid_t> threads;
+    // Posted by each of the VI, Timer and Cleanup Threads once it has its name and its place (see
+    // OnSharedCore); the thread that starts one waits for it, so that a started session's threads
+    // all serve the game from where they belong, the interrupts' too.
+    Semaphore placed{0};
 };
 
 struct State {

@@ -331,6 +331,7 @@ void start_cleanup_thread(State& s) {
     s.cleanup_thread = std::thread([&s] {
         name_thread("Cleanup Thread");
         const OnSharedCore on_core(s, OnWake::waits_its_turn);
+        s.shared_core.placed.signal();
         for (;;) {
             UltraThreadContext* ctx = nullptr;
             s.cleanup_queue.wait_dequeue(ctx);
@@ -342,6 +343,7 @@ void start_cleanup_thread(State& s) {
             s.contexts.erase(ctx);
         }
     });
+    s.shared_core.placed.wait();
 }
 
 void join_cleanup_thread(State& s) {

@@ -102,6 +102,7 @@ void push_timer_action(State& s, const TimerAction& action) {
 void timer_thread_body(State& s) {
     name_thread("Timer Thread");
     const OnSharedCore on_core(s, OnWake::interrupts);
+    s.shared_core.placed.signal();
     ActiveTimers active;
     TimerAction action;
     auto take_action = [&](int64_t us) { return s.timer_actions.wait_dequeue_timed(action, us); };
@@ -170,7 +171,10 @@ void timer_thread_body(State& s) {
 
 } // namespace
 
-void start_timer_thread(State& s) { s.timer_thread = std::thread(timer_thread_body, std::ref(s)); }
+void start_timer_thread(State& s) {
+    s.timer_thread = std::thread(timer_thread_body, std::ref(s));
+    s.shared_core.placed.wait();
+}
 
 void stop_timer_thread(State& s) {
     if (s.timer_thread.joinable()) {

@@ -174,6 +174,7 @@ void retraces_at_the_latest(State& s) {
 void vi_thread_body(State& s) {
     name_thread("VI Thread");
     const OnSharedCore on_core(s, OnWake::interrupts);
+    s.shared_core.placed.signal();
     const Clock& clock = s.clock;
     uint64_t count = s.vi_count.load();
     s.last_retrace_ns.store(clock.now_ns());
@@ -214,7 +215,10 @@ void vi_thread_body(State& s) {
 
 } // namespace
 
-void start_vi_thread(State& s) { s.vi_thread = std::thread(vi_thread_body, std::ref(s)); }
+void start_vi_thread(State& s) {
+    s.vi_thread = std::thread(vi_thread_body, std::ref(s));
+    s.shared_core.placed.wait();
+}
 
 void work_begins(State& s) { s.under_way.fetch_add(1); }
 

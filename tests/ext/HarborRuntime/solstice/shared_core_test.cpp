@@ -87,6 +87,10 @@ int64_t switches_of_threads(const char* prefix, Switch kind) {
 constexpr std::initializer_list<const char*> serving_threads = {"Game Thread", "VI Thread", "Timer Thread",
                                                                 "SP Task Thread", "Cleanup Thread"};
 
+// The threads a session starts for itself, before any game thread.
+constexpr std::initializer_list<const char*> own_threads = {"VI Thread", "Timer Thread", "SP Task Thread",
+                                                            "Cleanup Thread"};
+
 constexpr uint32_t mode_record = 0x80610000u;
 
 // A session with its OS threads on the host's clock, three game threads (the idle one, one that
@@ -191,6 +195,40 @@ TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheCons
         EXPECT_EQ(renderer.begin()->second, all);
         // The game plays on once its threads left the core.
         EXPECT_TRUE(session.retraces(session.retraces_so_far() + 3)) << "the retraces stopped";
+    }
+}
+
+// Once a session has started, the OS layer's own threads serve the game from where they belong:
+// the game's first retrace, timer or ended thread meets them there, not on their way to it. (The
+// threads begin on the cores of whoever starts them and move themselves; a session starts many
+// times here, since a thread that has not moved yet is seen now and then, not every time.)
+TEST(SharedCore, AStartedSessionsOwnThreadsAreInPlaceBeforeTheGameBegins) {
+    const cpu_set_t process = cores_of(0);
+    const bool one_core = CPU_COUNT(&process) < 2;
+    const std::string all = describe(process);
+    for (const bool flat_out : {false, true}) {
+        SCOPED_TRACE(flat_out ? "flat out" : "paced");
+        const bool shared = !flat_out && !one_core;
+        for (int start = 0; start < 20; start++) {
+            solstice::set_vi_rate(60);
+            solstice::set_flat_out(flat_out);
+            install_callbacks();
+            auto os = std::make_unique<OsHarness>(true);
+            const auto cores = cores_of_threads(own_threads);
+            ASSERT_EQ(cores.size(), own_threads.size()) << "start " << start << ": a thread has not its name yet";
+            for (const auto& [name, on] : cores) {
+                ASSERT_EQ(on, shared ? cores.begin()->second : all) << "start " << start << ": " << name;
+                if (shared) {
+                    ASSERT_EQ(on.find(','), std::string::npos) << "start " << start << ": " << name;
+                }
+            }
+            for (const auto& [name, policy] : policies_of_threads(own_threads)) {
+                ASSERT_EQ(policy, shared && name == std::string("Cleanup Thread") ? SCHED_BATCH : SCHED_OTHER)
+                    << "start " << start << ": " << name;
+            }
+            os.reset();
+        }
+        solstice::set_flat_out(false);
     }
 }
 
