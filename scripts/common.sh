@@ -222,6 +222,16 @@ velmora_time_shards() {
             print shards }'
 }
 
+# velmora_failure_excerpt LOG: what a red test program's log says of its failures, short: each
+# "file:line: Failure" with its message lines (gtest's brief output: up to the next blank line or
+# line that begins with "["; 12 at most), the failed tests' names and a sanitizer's or a crash's line.
+velmora_failure_excerpt() {
+  awk 'in_message && (/^$/ || /^\[/) { in_message = 0 }
+       in_message { if (++lines <= 12) print; next }
+       /Failure$/ { print; in_message = 1; lines = 0; next }
+       /^\[  FAILED  \]|Assertion|Sanitizer|Segmentation/ { print }' "$1" | head -n 60 || true
+}
+
 velmora_one_process_tests() {
   local logs="$build_dir/one-process" program name pids=() names=() failed=0 i j tests shards shard once filter
   local per_shard="${VELMORA_ONE_PROCESS_SHARD_TESTS:-300}"
@@ -285,7 +295,7 @@ velmora_one_process_tests() {
       echo "one process: ${names[$i]} passed"
     else
       echo "one process: ${names[$i]} FAILED in shuffled order, seed $seed ($logs/${names[$i]}.log)" >&2
-      grep -E '^\[  FAILED  \]|Failure$|Assertion|Sanitizer|Segmentation' "$logs/${names[$i]}.log" | head -n 40 >&2 || true
+      velmora_failure_excerpt "$logs/${names[$i]}.log" >&2
       failed=1
     fi
   done

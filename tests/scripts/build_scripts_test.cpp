@@ -374,6 +374,34 @@ TEST_F(BuildScripts, OneProcessShardsFollowTheTestsMeasuredTime) {
     EXPECT_NE(shard_of["Long.B"], shard_of["Long.C"]);
 }
 
+// A program that fails in the one-process phase has each failure's message printed with its place,
+// so that the run's output says why a row went red; the passing rows stay out of it.
+TEST_F(BuildScripts, AFailingOneProcessRunPrintsEachFailuresMessage) {
+    const fs::path build = dir_ / "build";
+    fs::create_directories(build / "tests");
+    write_stub(build / "tests/some_tests",
+               "case \" $* \" in *' --gtest_list_tests '*) printf 'Some.\\n  Red\\n  Green\\n'; exit 0;; esac\n"
+               "printf '%s\\n' '[       OK ] Some.Green (1 ms)' '/src/some_test.cpp:12: Failure' "
+               "'Expected equality of these values:' '  cores' '    Which is: \"{3}\"' 'thread Cleanup Thread' "
+               "'Google Test trace:' '/src/some_test.cpp:9: paced' '[  FAILED  ] Some.Red (5 ms)' "
+               "'/src/some_test.cpp:30: Failure' 'Value of: retraces' '' 'after the message' "
+               "'[  FAILED  ] 1 test, listed below:'\n"
+               "exit 1\n");
+    const std::string cmd = "bash -c 'source " + std::string(VELMORA_SOURCE_DIR) + "/scripts/common.sh; build_dir=" +
+                            build.string() + " velmora_one_process_tests' >" + (dir_ / "output.log").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << output();
+    const std::string printed = output();
+    for (const char* line : {"/src/some_test.cpp:12: Failure\nExpected equality of these values:\n  cores\n"
+                             "    Which is: \"{3}\"\nthread Cleanup Thread\nGoogle Test trace:\n"
+                             "/src/some_test.cpp:9: paced\n[  FAILED  ] Some.Red (5 ms)\n",
+                             "/src/some_test.cpp:30: Failure\nValue of: retraces\n[  FAILED  ] 1 test, listed below:\n"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\nnot in:\n" << printed;
+    }
+    EXPECT_EQ(printed.find("Some.Green"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("after the message"), std::string::npos) << printed;
+}
+
 // A setting that is not a positive number never reaches the build tool: the scripts refuse it
 // before they configure anything.
 TEST_F(BuildScripts, BuildJobsSettingThatIsNoPositiveNumberIsRefused) {
