@@ -2,7 +2,8 @@
 // recomp/us/unreached_in_play.md; the list is kept as the routine census is. Its rows always
 // name registered routines in order, with a reason of a known kind. Given VELMORA_REACH_CHECK_DIR
 // (a folder of reach files that the suite's one-process run and its soak wrote), every routine
-// those runs did not reach must be listed, and a listed routine they reached must leave the list.
+// those runs did not reach must be listed, and a listed routine they reached must leave the list
+// (unless its row says its reach follows the host threads' timing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ const char* const reason_kinds[] = {
     "no caller:", // no code of the game names it
     "callers:",  // its callers never call it in play (a path no caller takes)
     "play:",     // the random play of today's soak does not come to it
+    "timing:",   // reached or not as the host's threads meet, whatever the runs' inputs
     "untraced:", // not reached by today's runs, and not yet traced to one of the kinds above
 };
 
@@ -104,17 +106,18 @@ TEST(RoutineReach, EachListedRowNamesARegisteredRoutineInOrderWithAReason) {
     }
 }
 
-TEST(RoutineReach, EveryRoutineTheRunsDidNotReachIsListedAndNoReachedOne) {
-    const char* dir = std::getenv("VELMORA_REACH_CHECK_DIR");
-    if (dir == nullptr || *dir == '\0') {
-        GTEST_SKIP() << "no VELMORA_REACH_CHECK_DIR: scripts/test checks the list after its runs";
-    }
-    size_t files = 0;
-    const std::set<routine> reached = reach_census::read_reached(dir, files);
-    ASSERT_GT(files, 0u) << "no reach file in " << dir;
+// The list against what the runs reached: a line for each reached routine whose row must go
+// ("remove list line ..."), and a row to add for each routine the runs did not reach and no row
+// covers. A `timing:` row stays whether its routine was reached or not.
+struct list_check {
+    std::vector<std::string> reached_rows;
+    std::string missing;
+};
+
+list_check check_list(const std::vector<row>& rows, const std::vector<routine>& registered,
+                      const std::set<routine>& reached) {
     std::map<std::pair<uint32_t, uint32_t>, const row*> listed;
     std::map<uint32_t, const row*> whole_sections;
-    const std::vector<row> rows = read_list();
     for (const row& r : rows) {
         if (r.vram) {
             listed[{r.section, *r.vram}] = &r;
@@ -123,21 +126,56 @@ TEST(RoutineReach, EveryRoutineTheRunsDidNotReachIsListedAndNoReachedOne) {
         }
     }
     std::set<const row*> reached_rows;
-    std::string missing;
-    for (const routine& r : reach_census::registered()) {
+    list_check out;
+    for (const routine& r : registered) {
         const row* covering = nullptr;
         if (const auto it = listed.find({r.section, r.vram}); it != listed.end()) covering = it->second;
         if (const auto it = whole_sections.find(r.section); it != whole_sections.end()) covering = it->second;
         if (reached.contains(r)) {
-            if (covering != nullptr && reached_rows.insert(covering).second) {
-                ADD_FAILURE() << "remove list line " << covering->line << " (section " << r.section << "): the runs reach "
-                              << r.name << " at " << hex(r.vram);
+            if (covering != nullptr && !covering->reason.starts_with("timing:") && reached_rows.insert(covering).second) {
+                out.reached_rows.push_back("remove list line " + std::to_string(covering->line) + " (section " +
+                                           std::to_string(r.section) + "): the runs reach " + r.name + " at " + hex(r.vram));
             }
         } else if (covering == nullptr) {
-            missing += "| " + std::to_string(r.section) + " | " + hex(r.vram) + " | `" + r.name + "` | <kind>: <why> |\n";
+            out.missing += "| " + std::to_string(r.section) + " | " + hex(r.vram) + " | `" + r.name + "` | <kind>: <why> |\n";
         }
     }
-    EXPECT_TRUE(missing.empty()) << "routines no run reached, not listed in " << US_UNREACHED_IN_PLAY << ":\n" << missing;
+    return out;
+}
+
+// The check on a small list: a reached routine's row must go, of any kind but `timing:`, whose
+// routine may be reached or not; an unreached routine needs a row.
+TEST(RoutineReach, TheCheckWantsReachedRowsGoneButTimingRowsEitherWay) {
+    const std::vector<routine> registered = {{0, 0x100, "a"}, {0, 0x200, "b"}, {0, 0x300, "c"}, {0, 0x400, "d"},
+                                             {0, 0x500, "e"}, {2, 0x100, "f"}};
+    const std::vector<row> rows = {{1, 0, 0x100, "a", "callers: x"}, {2, 0, 0x200, "b", "timing: x"},
+                                   {3, 0, 0x300, "c", "timing: x"},  {4, 0, 0x400, "d", "play: x"},
+                                   {5, 2, std::nullopt, "", "mode: x"}};
+    // Reached: a (a callers: row), b (a timing: row), e (no row) and f (its section's row).
+    const list_check got = check_list(rows, registered, {{0, 0x100, "a"}, {0, 0x200, "b"}, {0, 0x500, "e"}, {2, 0x100, "f"}});
+    EXPECT_EQ(got.reached_rows, (std::vector<std::string>{"remove list line 1 (section 0): the runs reach a at 0x00000100",
+                                                          "remove list line 5 (section 2): the runs reach f at 0x00000100"}));
+    EXPECT_EQ(got.missing, "");
+    // Nothing reached: every row stands, and a routine without one is wanted.
+    const list_check none = check_list(rows, registered, {});
+    EXPECT_TRUE(none.reached_rows.empty());
+    EXPECT_EQ(none.missing, "| 0 | 0x00000500 | `e` | <kind>: <why> |\n");
+}
+
+TEST(RoutineReach, EveryRoutineTheRunsDidNotReachIsListedAndNoReachedOne) {
+    const char* dir = std::getenv("VELMORA_REACH_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        GTEST_SKIP() << "no VELMORA_REACH_CHECK_DIR: scripts/test checks the list after its runs";
+    }
+    size_t files = 0;
+    const std::set<routine> reached = reach_census::read_reached(dir, files);
+    ASSERT_GT(files, 0u) << "no reach file in " << dir;
+    const list_check got = check_list(read_list(), reach_census::registered(), reached);
+    for (const std::string& line : got.reached_rows) {
+        ADD_FAILURE() << line;
+    }
+    EXPECT_TRUE(got.missing.empty()) << "routines no run reached, not listed in " << US_UNREACHED_IN_PLAY << ":\n"
+                                     << got.missing;
 }
 
 // The routines a product source names through their address constants (`fn::name`, however
