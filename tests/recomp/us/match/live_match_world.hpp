@@ -50,9 +50,13 @@ protected:
 
     // `action_table`: the image carries the frame-loop section's action-handler table;
     // `net_grid_table`: it names the goal nets' table of vertex grids; `put_image`: more of the
-    // image, in the ROM before the boot and the match's loaders read it.
+    // image, in the ROM before the boot and the match's loaders read it; `stadium_loaded`: the
+    // pre-match scene loaded the stadium and built the figures' models (an image without the
+    // stadium's files could not have: its figures play on stand-in instances the drawing never
+    // reaches).
     using image_builder = void (*)(support::RomBuilder&);
-    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr) {
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr,
+                            bool stadium_loaded = true) {
         rom = world_image();
         if (!action_table) {
             apply_change(without_action_handlers);
@@ -79,6 +83,9 @@ protected:
         // the runs here stay in the first half.
         run(fn::apply_stored_match_settings);
         enter_match_world();
+        if (stadium_loaded) {
+            load_the_stadium();
+        }
     }
 
     // The live match's controller script from frame `n` up to frame `frames`, each frame the
@@ -341,7 +348,8 @@ private:
     // the scene module's break records name), the friendly's controller set-up, image group 0,
     // the button configurations, the side kicks' frame steps and the halves' lengths by length
     // setting. The rest of the main segment's data stays out (the world starts past the front
-    // end's and the pre-match loaders' work on it).
+    // end's and the pre-match loaders' work on it) unless the world loads the stadium, whose
+    // console frames take the main segment as the boot loads it.
     static constexpr const char* main_segment_builders[] = {"demo::put_match_data",
                                                             "demo::put_match_tables",
                                                             "demo::put_match_world_scenes",
@@ -460,7 +468,29 @@ private:
         support::write_game_angle_data(rdram);
     }
 
+    // The pre-match scene's load of the stadium, over the console's frames as the match-start
+    // loader takes them: the stadium and the figures' models built from the image's data, so that
+    // the figures in view are drawn and a ball one of them holds lies where his pose and his own
+    // steps put it, as in the game (a figure the drawing never reaches drags a ball he holds to
+    // his own position, his feet). The loader's last step is the pre-match scene's; the match
+    // start then finds the stadium loaded (the skip flag set). The console's frames read the main
+    // segment's data as the boot loads it (the kernel scenes' handlers, the sound system's banks,
+    // the file lists the loader queues).
+    void load_the_stadium() {
+        install_rom_with_main_segment();
+        put_u8(ram::loader_skip_flag.addr, 0);
+        for (uint32_t n = 0; u32(us::scene3d::ram::match_start_state.addr) != loader_last_step; n++) {
+            ASSERT_LT(n, loader_frame_limit) << "the match-start loader never ends";
+            ASSERT_NO_THROW(console_frame()) << "loader frame " << n;
+        }
+        ASSERT_EQ(run(us::scene3d::fn::step_match_start_loader, loader_argument), 0u);
+        put_u8(ram::loader_skip_flag.addr, 1);
+    }
+
     static constexpr uint32_t image_groups = 16;
+    // The match-start scene's argument to its loader, the loader's last step and a bound on its
+    // frames.
+    static constexpr uint32_t loader_argument = 100, loader_last_step = 7, loader_frame_limit = 1000;
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
     };

@@ -52,13 +52,15 @@ class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
     static constexpr float goal_line = 509.0f;
-    // How far off his goal's middle the keeper stands when the shot is struck past him.
-    static constexpr float keeper_off_middle = 8.0f;
+    // How far off his goal's middle the keeper stands when the shot is struck past him (nearer
+    // the middle he stands within reach of a shot 28 off it on the other side, and takes it).
+    static constexpr float keeper_off_middle = 20.0f;
     // The frames are the console's: the main segment's data is in memory as the boot loads it (the
     // kernel scenes' handlers, the sound system's banks and tables, the file lists the match
     // start queues and the frame loads), and the boot left the 3D engine's heap, from which the
     // match start's reload of the stadium takes its blocks.
-    explicit MatchWorldGoal(bool net_grid_table = true) : LiveMatchWorld(true, net_grid_table) {
+    explicit MatchWorldGoal(bool net_grid_table = true, bool stadium_loaded = true)
+        : LiveMatchWorld(true, net_grid_table, nullptr, stadium_loaded) {
         install_rom_with_main_segment();
     }
     // The frame the shot was struck before.
@@ -389,6 +391,7 @@ struct goal_sequence_run {
 
 class MatchWorldAfterGoal : public MatchWorldGoal {
 protected:
+    explicit MatchWorldAfterGoal(bool stadium_loaded = true) : MatchWorldGoal(true, stadium_loaded) {}
     static constexpr uint32_t team_proceeds = 0x200;
     static constexpr uint8_t replay_page = 1;
 
@@ -474,10 +477,10 @@ INSTANTIATE_TEST_SUITE_P(FrameCounterParity, MatchWorldAfterGoalByParity, testin
                          });
 
 // The match world whose image holds no model files of the stadium it plays at (the friendly's,
-// venue 0): the file table's entries of its pieces are empty.
+// venue 0): the file table's entries of its pieces are empty (so no pre-match scene loaded it).
 class MatchWorldAfterGoalWithoutStadium : public MatchWorldAfterGoal {
 protected:
-    MatchWorldAfterGoalWithoutStadium() {
+    MatchWorldAfterGoalWithoutStadium() : MatchWorldAfterGoal(false) {
         namespace kram = us::kernel::ram;
         EXPECT_EQ(u8(us::scene3d::ram::match_venue.addr), 0u);
         for (const auto& f : synthetic_image::prematch::friendly_stadium_files) {

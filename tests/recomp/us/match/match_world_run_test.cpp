@@ -8,6 +8,7 @@
 
 #include "live_match_world.hpp"
 #include "match_world_short_half.hpp"
+#include "steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_friendly_run.hpp"
@@ -35,9 +36,10 @@ class PlaysOnThroughGoals : public World {
 protected:
     PlaysOnThroughGoals() { this->put_match_start_stadium(); }
 
-    void play_frame(uint32_t n) {
+    // The frame with the live match's controller script, or with `script` for controller 0.
+    void play_frame(uint32_t n, void (*script)(uint8_t*, uint32_t) = support::LiveMatch::write_controller) {
         namespace run = synthetic_friendly_run;
-        support::LiveMatch::write_controller(this->rdram, n);
+        script(this->rdram, n);
         goal_frames_ = this->u8(ram::match_scene_mode.addr) == run::play_phase_goal ? goal_frames_ + 1 : 0;
         const uint16_t start = run::goal_confirm_buttons(0, static_cast<int>(goal_frames_), static_cast<int>(n));
         const us::pad_record pad(this->rdram, us::ram::pad_records, "test");
@@ -53,15 +55,6 @@ private:
 };
 
 using MatchWorldRun = PlaysOnThroughGoals<us_test::LiveMatchWorld>;
-// The match world whose match start loads the stadium itself (the skip flag clear) and builds the
-// figures' models from the image's, as it does after a goal: the drawing then reaches each figure
-// in the camera's view and works out his pose, which holds a held ball where his animation puts it
-// (a thrower's up in his hands). The world's own figures play on instances the drawing never
-// reaches, so a ball one of them holds lies at his feet.
-class MatchWorldRunWithFigureModels : public MatchWorldRun {
-protected:
-    MatchWorldRunWithFigureModels() { put_u8(ram::loader_skip_flag.addr, 0); }
-};
 using MatchWorldShortHalf = PlaysOnThroughGoals<us_test::MatchWorldShortHalf>;
 
 constexpr uint8_t kick_off_phase = 1, open_play = 0, goal_phase = 10;
@@ -328,7 +321,9 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     expect_sound_queue_drained();
 }
 
-// The commentary is on, as the game's start leaves it. At the tenth count of the timed start
+// The commentary is on, as the game's start leaves it. Controller 0 runs side 0's figure to the
+// goal and shoots until a goal (the steering of `steer_to_goal`), and the live match's script
+// plays on after it. At the tenth count of the timed start
 // after a goal the taker's wait queues the score's cue and a hold of 180 frames behind it. Once
 // the queue hands the hold on, its time left (the game state's retrace timer) falls by one at
 // every retrace, whatever is queued behind it, and the queue then hands on the rest and is empty
@@ -336,13 +331,17 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
 TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePerRetrace) {
     constexpr uint32_t frames = 3000;
     constexpr int16_t kick_off_hold = 180;
+    // Shot from within 50 of the goal line the chip comes down over the line, not in front of the
+    // keeper.
+    static constexpr float chip_range = 50.0f;
     support::FatalThrowScope fatal;
     const us::game_state gs(rdram, us::game_state_addr, "test");
     bool after_goal = false;
     uint32_t n = 0;
     int16_t held = 0;
+    const auto to_goal = [](uint8_t* memory, uint32_t frame) { steer_to_goal::write_reading(memory, frame, chip_range); };
     for (; n < frames && held != kick_off_hold; n++) {
-        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+        ASSERT_NO_THROW(play_frame(n, after_goal ? support::LiveMatch::write_controller : +to_goal)) << "frame " << n;
         const uint8_t phase = u8(ram::match_scene_mode.addr);
         after_goal = after_goal || phase == goal_phase;
         held = after_goal && phase == kick_off_phase ? gs.retrace_timer().get() : 0;
@@ -372,7 +371,7 @@ TEST_F(MatchWorldRun, TheCommentaryHeldAtTheKickOffAfterAGoalRunsOutAtOneFramePe
 // for a second touch. Played on the figures' own models: with the ball at a thrower's feet, below
 // the 1.4 the drive's fall is timed to, the drive's fall-time quadratic has no root and the ball
 // left at a speed near 0, for him to touch again.
-TEST_F(MatchWorldRunWithFigureModels, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
+TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
     constexpr uint32_t roll_from = 300, frames = 3000;
     constexpr uint8_t throw_in = 2;
     constexpr uint16_t placement_action = 28, thrower_action = 15;
