@@ -202,6 +202,10 @@ inline void put_kick_constants(support::RomBuilder& rom) {
     // the ball held, {2.5, 1.0} loose, and up to 3 more with distance (below 6 in all).
     put_s16s(rom, mram::pass_error_table.addr, {2, 3, 3, 4, 4});
     static_assert(mram::pass_error_table.count == 5);
+    // The kick-target bonus a kick adds by the opponents' aim style: a step more against the
+    // higher styles, beside the bonus player's own draw below 6.
+    put_s16s(rom, us::match::s24::ram::target_bonus_table.addr, {1, 1, 2, 2, 3});
+    static_assert(us::match::s24::ram::target_bonus_table.count == 5);
     put_f32(rom, mram::pass_lead_divisor, 50.0f);
     put_f32s(rom, mram::held_pass_speed_pair, {2.0f, 1.0f});
     put_f32s(rom, mram::loose_pass_speed_pair, {2.5f, 1.0f});

@@ -4498,8 +4498,9 @@ using s24::fn::launch_ball_to_numbered_mate;
 namespace us::match::s24::ram {
 inline namespace rom_data {
 constexpr global_array<int8_t, ::us::match::ram::knock_statuses> knock_severity{0x802D1BE8};
-} // namespace rom_data
+// By the opponents' aim style (their team's byte +0xE47, which runs 0 to 4).
 constexpr global_array<int16_t, 5> target_bonus_table{0x802D1958};
+} // namespace rom_data
 } // namespace us::match::s24::ram
 
 // The dead-ball module's data (section 6, in the open-play module's slot), which comes with the
