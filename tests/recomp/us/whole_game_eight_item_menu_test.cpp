@@ -16,6 +16,7 @@
 #include <bit>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,8 +235,141 @@ struct MenuRun {
     };
     std::vector<AttributeDigits> attribute_digits_at_press;
     std::vector<MeasureDigits> measure_digits_at_press;
+    // At each of the script's presses on either editor: what the editors' other sprites read (the
+    // attribute editor's state, row, slot count, row spacing and the buttons' blink; the body
+    // editor's cursor, dimming flag, measures and build gauge) and, case by case of
+    // `editor_sprite_cases`, the sprites whose tasks run its routine.
+    struct EditorPress {
+        Screen screen = Screen::other;
+        int state = 0, row = 0, count = 0, spacing = 0, blink = 0;
+        int cursor = 0, dim = 0;
+        std::array<float, 3> measures{};
+        float gauge = 0;
+        std::vector<std::vector<DigitSprite>> sprites;
+    };
+    std::vector<EditorPress> editor_sprites_at_press;
 };
 MenuRun g_menu;
+
+// What one of the editors' sprites shows at a press, where its routine says: shown or hidden,
+// where it stands, its image word and its palette.
+struct SpriteShows {
+    SpriteShows(std::optional<bool> v = {}, std::optional<int16_t> at_x = {}, std::optional<int16_t> at_y = {},
+                std::optional<uint32_t> word = {}, std::optional<uint32_t> colours = {})
+        : visible(v), x(at_x), y(at_y), image(word), palette(colours) {}
+    std::optional<bool> visible;
+    std::optional<int16_t> x, y;
+    std::optional<uint32_t> image, palette;
+};
+// One kind of the editors' other sprites: the screen, the routine its tasks run at a press, the
+// items that run it and what each shows, by the editors' routines' rules read with the screen's
+// state at the press.
+struct EditorSpriteCase {
+    const char* what;
+    Screen screen;
+    const us::routine_id* step;
+    std::function<std::vector<uint16_t>(const MenuRun::EditorPress&)> items;
+    std::function<SpriteShows(const MenuRun::EditorPress&, uint16_t item)> shows;
+};
+std::vector<uint16_t> items_from(uint16_t first, uint16_t count) {
+    std::vector<uint16_t> items;
+    for (uint16_t i = first; i < first + count; i++) {
+        items.push_back(i);
+    }
+    return items;
+}
+// The editors' palettes of bank 128 by code.
+uint32_t bank128(uint32_t code) { return synthetic_image::player_creation::editor_bank_palette(code); }
+const std::vector<EditorSpriteCase>& editor_sprite_cases() {
+    namespace f = us::screens::s28::fn;
+    using P = MenuRun::EditorPress;
+    const auto fixed = [](uint16_t first, uint16_t count) { return [=](const P&) { return items_from(first, count); }; };
+    // A slot's place: the left column for an even slot, the right for an odd one, a line of the
+    // row spacing each pair down from y 110.
+    const auto slot_x = [](int slot) { return static_cast<int16_t>(slot % 2 != 0 ? 162 : 33); };
+    const auto slot_y = [](const P& p, int slot) { return static_cast<int16_t>(110 + p.spacing * (slot / 2)); };
+    const auto prompt = [](const P& p) { return p.state == 4 || p.state == 5; };
+    static const std::vector<EditorSpriteCase> cases = {
+        {"slot label", Screen::attribute_editor, &f::row_item_palette_step, fixed(0, 12),
+         [=](const P& p, uint16_t i) {
+             return SpriteShows{i < p.count, slot_x(i), slot_y(p, i), {}, bank128(i == p.row ? 0x73 : 0x72)};
+         }},
+        {"slot cursor", Screen::attribute_editor, &f::attribute_row_cursor_step, fixed(0, 1),
+         [=](const P& p, uint16_t) {
+             return p.row > 10 ? SpriteShows{false} : SpriteShows{true, slot_x(p.row), slot_y(p, p.row)};
+         }},
+        {"dialog text", Screen::attribute_editor, &f::editor_dialog_step, fixed(0, 1),
+         [](const P& p, uint16_t) { return SpriteShows{p.state != 2 && p.state != 3}; }},
+        {"lit answer", Screen::attribute_editor, &f::dialog_choice_step, fixed(0, 1),
+         [](const P& p, uint16_t) {
+             constexpr uint32_t dialog_answer = 0x802BA468, prompt_answer = 0x802BB11C;
+             switch (p.state) {
+             case 2: return SpriteShows{true, 229, 53, dialog_answer};
+             case 3: return SpriteShows{true, 261, 53, dialog_answer};
+             case 4: return SpriteShows{true, 111, 75, prompt_answer};
+             case 5: return SpriteShows{true, 177, 75, prompt_answer};
+             default: return SpriteShows{false};
+             }
+         }},
+        // The OK button's halves keep their palette while the opening prompt stands; the Reset
+        // button's blink in every state.
+        {"OK button, first half", Screen::attribute_editor, &f::ok_button_palette_a, fixed(0, 1),
+         [=](const P& p, uint16_t) {
+             const bool lit = (p.row == 11 || p.row == 12) && p.blink != 0;
+             return SpriteShows{{}, {}, {}, 0x802B9FB8u, prompt(p) ? std::nullopt : std::optional<uint32_t>{bank128(lit ? 12 : 14)}};
+         }},
+        {"OK button, second half", Screen::attribute_editor, &f::ok_button_palette_b, fixed(0, 1),
+         [=](const P& p, uint16_t) {
+             const bool lit = (p.row == 11 || p.row == 12) && p.blink != 0;
+             return SpriteShows{{}, {}, {}, 0x802BA030u, prompt(p) ? std::nullopt : std::optional<uint32_t>{bank128(lit ? 13 : 15)}};
+         }},
+        {"Reset button, first half", Screen::attribute_editor, &f::reset_button_palette_a, fixed(0, 1),
+         [](const P& p, uint16_t) {
+             const bool lit = (p.row == 13 || p.row == 14) && p.blink != 0;
+             return SpriteShows{{}, {}, {}, 0x802BA0A8u, bank128(lit ? 12 : 14)};
+         }},
+        {"Reset button, second half", Screen::attribute_editor, &f::reset_button_palette_b, fixed(0, 1),
+         [](const P& p, uint16_t) {
+             const bool lit = (p.row == 13 || p.row == 14) && p.blink != 0;
+             return SpriteShows{{}, {}, {}, {}, bank128(lit ? 13 : 15)};
+         }},
+        {"dimming mark", Screen::attribute_editor, &f::edit_dim_routine, fixed(0, 12),
+         [](const P& p, uint16_t i) { return SpriteShows{i < p.count && p.state == 1 && i != p.row}; }},
+        {"OK button's frame", Screen::attribute_editor, &f::row_mark_12_routine, fixed(11, 2),
+         [](const P& p, uint16_t i) { return SpriteShows{{}, {}, {}, {}, bank128(i == p.row ? 0x12 : 0x13)}; }},
+        {"Reset button's frame", Screen::attribute_editor, &f::row_mark_14_routine, fixed(13, 2),
+         [](const P& p, uint16_t i) { return SpriteShows{{}, {}, {}, {}, bank128(i == p.row ? 0x14 : 0x15)}; }},
+        {"prompt's own sprite", Screen::attribute_editor, &f::prompt_only_step,
+         [=](const P& p) { return prompt(p) ? items_from(0, 1) : std::vector<uint16_t>{}; }, [](const P&, uint16_t) { return SpriteShows{}; }},
+        // The height marker by the height, the build marker at the gauge's x; the frame round the
+        // chosen measure's one, two or three digits (the variant shown from 1).
+        {"measure marker", Screen::body_editor, &f::measure_marker_step, fixed(0, 2),
+         [](const P& p, uint16_t i) {
+             const int h = static_cast<int>(p.measures[0]);
+             return i == 0 ? SpriteShows{{}, {}, static_cast<int16_t>(186 - (110 * h - 16500) / 50)}
+                           : SpriteShows{{}, static_cast<int16_t>(static_cast<int>(p.gauge))};
+         }},
+        {"measure frame", Screen::body_editor, &f::measure_frame_step, fixed(2, 1),
+         [](const P& p, uint16_t) {
+             const int v = static_cast<int>(p.measures[static_cast<size_t>(p.cursor)]) + (p.cursor == 2 ? 1 : 0);
+             const int16_t y = synthetic_image::player_creation::measure_digit_y[p.cursor];
+             return v / 100 != 0 ? SpriteShows{{}, 92, y, 0x802BCFA0u}
+                    : v / 10 == 0 ? SpriteShows{{}, 104, y, 0x802BCFD0u}
+                                  : SpriteShows{{}, 98, y, 0x802BCBBCu};
+         }},
+        {"body cursor", Screen::body_editor, &f::body_cursor_step, [](const P& p) { return items_from(static_cast<uint16_t>(p.cursor), 1); },
+         [](const P& p, uint16_t) { return SpriteShows{true, 38, synthetic_image::player_creation::measure_digit_y[p.cursor]}; }},
+        {"measure name", Screen::body_editor, &f::measure_item_palette_step, fixed(0, 3),
+         [](const P& p, uint16_t i) { return SpriteShows{{}, {}, {}, {}, bank128(i == p.cursor ? 0x73 : 0x72)}; }},
+        {"measure mark (codes 0x12/0x13)", Screen::body_editor, &f::measure_mark_12_routine, fixed(0, 3),
+         [](const P& p, uint16_t i) { return SpriteShows{{}, {}, {}, 0x802BCCD0u, bank128(i == p.cursor ? 0x12 : 0x13)}; }},
+        {"measure mark (codes 0x14/0x15)", Screen::body_editor, &f::measure_mark_14_routine, fixed(0, 3),
+         [](const P& p, uint16_t i) { return SpriteShows{{}, {}, {}, 0x802BCD24u, bank128(i == p.cursor ? 0x14 : 0x15)}; }},
+        {"measure dimming mark", Screen::body_editor, &f::dim_marker_routine, fixed(0, 3),
+         [](const P& p, uint16_t i) { return SpriteShows{p.dim != 0 && i != p.cursor, {}, {}, 0x802BCD78u}; }},
+    };
+    return cases;
+}
 
 // The sprites whose tasks run `step`, by item.
 std::vector<MenuRun::DigitSprite> sprites_running(uint8_t* rdram, const us::routine_id& step) {
@@ -594,6 +728,28 @@ void steer(uint8_t* rdram, int frame) {
                                                  s28::ram::body_cursor(rdram),
                                                  s28::ram::body_dim_flag(rdram),
                                                  sprites_running(rdram, s28::fn::func_802B7D6C_ovl_3C9B50)});
+        }
+        if (screen == Screen::attribute_editor || screen == Screen::body_editor) {
+            MenuRun::EditorPress e;
+            e.screen = screen;
+            if (screen == Screen::attribute_editor) {
+                e.state = s28::ram::attribute_editor_state(rdram);
+                e.row = s28::ram::attribute_row(rdram);
+                e.count = s28::ram::attribute_count(rdram);
+                e.spacing = s28::ram::attribute_row_spacing(rdram);
+                e.blink = us::screens::s48::ram::editor_blink(rdram);
+            } else {
+                e.cursor = s28::ram::body_cursor(rdram);
+                e.dim = s28::ram::body_dim_flag(rdram);
+                for (uint32_t k = 0; k < 3; k++) {
+                    e.measures[k] = s28::ram::body_measures(rdram, k, "measures");
+                }
+                e.gauge = s28::ram::build_gauge_x(rdram);
+            }
+            for (const EditorSpriteCase& c : editor_sprite_cases()) {
+                e.sprites.push_back(c.screen == screen ? sprites_running(rdram, *c.step) : std::vector<MenuRun::DigitSprite>{});
+            }
+            m.editor_sprites_at_press.push_back(e);
         }
         if (screen == Screen::attribute_editor) {
             m.slot0_and_points_at_attribute_press.emplace_back(us::screens::s28::ram::attribute_values(rdram, 0, "values"),
@@ -1887,6 +2043,79 @@ TEST_F(WholeGameEightItemMenu, TheEditorsDigitSpritesShowTheValuesAndMeasuresInT
         EXPECT_EQ(b.digits[3].visible, 0) << "press " << k << ": the weight has no hundreds";
         EXPECT_EQ(b.digits[6].visible, 0) << "press " << k << ": the variant has no tens";
         EXPECT_NE(b.digits[7].visible, 0) << "press " << k;
+    }
+}
+
+// The editors' other sprites from the title (path 0, code 2), case by case of
+// `editor_sprite_cases`: at each press every kind's sprites run their routine with the items the
+// graphic gives them and show what the routine's rule makes of the screen's state. The course on
+// the attribute editor: the opening prompt's right answer and back to its left one, confirmed;
+// right to the Reset button, its dialog opened on the cancelling answer, left to the carrying
+// one, confirmed (state 0 again); down to slot 0, right to slot 1, edited (the others dimmed) and
+// confirmed; up to the OK button from the right column (row 11), its dialog, left and confirmed.
+// On the body editor: the height raised by five, down to the weight, raised by five, down to the
+// variant, raised by one, confirmed.
+TEST_F(WholeGameEightItemMenu, TheEditorsOtherSpritesFollowTheirStateCaseByCase) {
+    const std::vector<Press> to_body = then_presses(to_the_attribute_editor_with_code_2(), {
+        {Screen::attribute_editor, d_right}, {Screen::attribute_editor, wp::d_left},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, d_right},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_down},
+        {Screen::attribute_editor, d_right}, {Screen::attribute_editor, wp::a_button},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_up},
+        {Screen::attribute_editor, wp::a_button}, {Screen::attribute_editor, wp::d_left},
+        {Screen::attribute_editor, wp::a_button},
+        {Screen::body_editor, r_button}, {Screen::body_editor, wp::d_down}, {Screen::body_editor, r_button},
+        {Screen::body_editor, wp::d_down}, {Screen::body_editor, d_right}, {Screen::body_editor, wp::a_button}});
+    const std::vector<Press> script = on_to_leave_unstored(to_body);
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, spliced<int>({-1, 0, 0, 0, 1, 2, -1,
+                                     412, 512, 412, 12, 14, 314, 214, 14, 0, 1, 101, 1, 11, 311, 211,
+                                     0, 0, 1, 1, 2, 2,
+                                     0, 0, 0, 4, 0, 7, -1},
+                                    28, side_and_ability_cursors()));
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    const std::vector<EditorSpriteCase>& cases = editor_sprite_cases();
+    ASSERT_EQ(m.editor_sprites_at_press.size(), 21u);
+    for (size_t k = 0; k < m.editor_sprites_at_press.size(); k++) {
+        const MenuRun::EditorPress& p = m.editor_sprites_at_press[k];
+        ASSERT_EQ(p.screen, k < 15 ? Screen::attribute_editor : Screen::body_editor) << "press " << k;
+        for (size_t c = 0; c < cases.size(); c++) {
+            const EditorSpriteCase& kind = cases[c];
+            if (kind.screen != p.screen) {
+                continue;
+            }
+            const std::vector<MenuRun::DigitSprite>& seen = p.sprites[c];
+            const std::vector<uint16_t> items = kind.items(p);
+            ASSERT_EQ(seen.size(), items.size()) << "press " << k << ": the " << kind.what << " sprites";
+            for (size_t n = 0; n < items.size(); n++) {
+                const MenuRun::DigitSprite& d = seen[n];
+                const SpriteShows want = kind.shows(p, items[n]);
+                const std::string where = "press " + std::to_string(k) + " (state " + std::to_string(p.state) + ", row " +
+                                          std::to_string(p.row) + ", cursor " + std::to_string(p.cursor) + "): " + kind.what +
+                                          " " + std::to_string(items[n]);
+                EXPECT_EQ(d.item, items[n]) << where;
+                if (want.visible) {
+                    EXPECT_EQ(d.visible != 0, *want.visible) << where;
+                }
+                if (want.x) {
+                    EXPECT_EQ(d.x, *want.x) << where;
+                }
+                if (want.y) {
+                    EXPECT_EQ(d.y, *want.y) << where;
+                }
+                if (want.image) {
+                    EXPECT_EQ(d.image_word, *want.image) << where;
+                }
+                if (want.palette) {
+                    EXPECT_EQ(d.palette, *want.palette) << where << " (blink " << p.blink << ")";
+                }
+            }
+        }
     }
 }
 

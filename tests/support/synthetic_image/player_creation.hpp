@@ -206,13 +206,15 @@ inline void put_editor_screens(support::RomBuilder& rom) {
     eight_item_menu::put_handler_table(rom, eight_item_menu::option_menu_section, s28::ram::body_handlers.addr, body);
 }
 
-// One kind of sprite an editor's graphic makes: `count` sprites whose items run from 0, each shown
-// with the blank image the control choice's box shows, calling its script routines once, then
-// running its task step every frame.
+// One kind of sprite an editor's graphic makes: `count` sprites whose items run from `first`, each
+// shown with the blank image the control choice's box shows, calling its script routines once,
+// then running its task step every frame, or calling its routine every frame, or (with neither)
+// standing idle.
 struct EditorSprites {
-    uint16_t count;
+    uint16_t first, count;
     std::vector<const us::routine_id*> once;
-    const us::routine_id* step;
+    const us::routine_id* step = nullptr;
+    const us::routine_id* every_frame = nullptr;
 };
 // A graphic's root that makes every kind's sprites, their programs laid from `programs` on (below
 // `end`); the root goes on with `tail`.
@@ -229,10 +231,17 @@ inline void put_editor_graphic(support::RomBuilder& rom, uint32_t graphic, uint3
         for (const us::routine_id* routine : kind.once) {
             program.word(prematch::op_call_routine, routine->addr.vram);
         }
-        program.word(prematch::op_goto_task_step, kind.step->addr.vram);
+        if (kind.every_frame != nullptr) {
+            const uint32_t loop = program.here();
+            program.word(prematch::op_call_routine, kind.every_frame->addr.vram).pad3(prematch::op_yield).word(prematch::op_jump, loop);
+        } else if (kind.step != nullptr) {
+            program.word(prematch::op_goto_task_step, kind.step->addr.vram);
+        } else {
+            program.with_bytes(prematch::op_switch_update_step, {prematch::idle_update_step});
+        }
         rom.put(in_section(section, program.start()), program.bytes());
-        root.half(prematch::op_loop_start, 0)
-            .half(prematch::op_loop_test, kind.count)
+        root.half(prematch::op_loop_start, kind.first)
+            .half(prematch::op_loop_test, static_cast<uint16_t>(kind.first + kind.count))
             .spawn_child(prematch::own_parameter, program.start())
             .half(prematch::op_loop_next, 1);
         at = program.here();
@@ -250,15 +259,34 @@ inline void put_editor_graphic(support::RomBuilder& rom, uint32_t graphic, uint3
 // lie in section 28's data past the body editor's sprite programs, one after another, the same
 // for both editors, so a digit sprite's image word tells its digit. Their colours come from
 // palette bank 130, which names the image's palette blocks, whose code c starts c x 32 bytes into
-// the block (all the synthetic image's choice).
-inline constexpr uint32_t editor_digit_palette_bank = 130;
+// the block, and the editors' other sprites' from bank 128, whose own table names the same block
+// 8 bytes further on for each step of a code's high four bits, so that a sprite's palette tells
+// the bank and the whole code (all the synthetic image's choice).
+inline constexpr uint32_t editor_digit_palette_bank = 130, editor_palette_bank = 128;
+inline constexpr uint32_t editor_bank_blocks = palette_blocks + 4 * palette_block_codes, editor_bank_block_step = 8;
+static_assert(editor_bank_blocks + 4 * palette_block_codes <= palette_block);
 inline constexpr uint32_t digit_pictures = 0x802BDA00, digit_width = 8, digit_height = 12;
 inline constexpr uint32_t digit_image(uint32_t digit) { return digit_pictures + us::sprite_rect::size * digit; }
+// The pictures the editors' other sprite routines name by address (section 28's data), each of one
+// rectangle as the digits' (the fading frames, the OK and Reset buttons, the lit answers; the body
+// editor's fixed pictures, marks, scales, frames round one, two or three digits). Labels, the slot
+// and body cursors and the dimming marks keep the blank image, which draws nothing.
+inline constexpr uint32_t editor_pictures[] = {0x802B9FA0, 0x802B9FB8, 0x802BA030, 0x802BA0A8, 0x802BA468, 0x802BB11C,
+                                               0x802BCAFC, 0x802BCB14, 0x802BCB20, 0x802BCB2C, 0x802BCB38, 0x802BCB98,
+                                               0x802BCBB0, 0x802BCBBC, 0x802BCBEC, 0x802BCC94, 0x802BCCC4, 0x802BCCD0,
+                                               0x802BCD24, 0x802BCD78, 0x802BCFA0, 0x802BCFD0};
+inline void put_one_rect_picture(support::RomBuilder& rom, uint32_t at) {
+    rom.put(in_section(eight_item_menu::option_menu_section, at),
+            {us::sprite_rect::last, digit_width, digit_height, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
 inline constexpr uint32_t editor_palette(uint32_t code) { return palette_block + palette_block_bytes / palette_block_codes * code; }
+inline constexpr uint32_t editor_bank_palette(uint32_t code) {
+    return palette_block + editor_bank_block_step * (code >> 4) + palette_block_bytes / palette_block_codes * (code & 15);
+}
 // Where the digits stand: the attribute editor's value digits by column (tens and ones of the left
 // column, then of the right one), its rating's and points' digits; the body editor's eight
 // measure digits by item (the height's three, the weight's three, the variant's two) and their y
-// by measure. The synthetic image's choice.
+// by measure, which are the body cursor's rows too. The synthetic image's choice.
 inline constexpr int16_t value_digit_x[4] = {120, 128, 249, 257};
 inline constexpr int16_t number_digit_x[4] = {240, 248, 240, 248};
 inline constexpr int16_t measure_digit_x[8] = {98, 104, 110, 98, 105, 116, 98, 110};
@@ -267,9 +295,11 @@ inline constexpr int16_t measure_digit_y[3] = {110, 140, 170};
 inline void put_editor_digits(support::RomBuilder& rom) {
     namespace s28r = us::screens::s28::ram;
     constexpr uint32_t section = eight_item_menu::option_menu_section;
+    for (const uint32_t picture : editor_pictures) {
+        put_one_rect_picture(rom, picture);
+    }
     for (uint32_t d = 0; d < 10; d++) {
-        rom.put(in_section(section, digit_image(d)),
-                {us::sprite_rect::last, digit_width, digit_height, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        put_one_rect_picture(rom, digit_image(d));
         for (const uint32_t table : {s28r::digit_images, s28r::body_digit_images}) {
             rom.put_u32(in_section(section, table + 4 * d), digit_image(d));
         }
@@ -285,20 +315,44 @@ inline void put_editor_digits(support::RomBuilder& rom) {
     put_halves(s28r::measure_digit_x.addr, measure_digit_x, 8);
     put_halves(s28r::measure_digit_y.addr, measure_digit_y, 3);
     rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * editor_digit_palette_bank), palette_blocks);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * editor_palette_bank), editor_bank_blocks);
+    for (uint32_t k = 0; k < palette_block_codes; k++) {
+        rom.put_u32(in_main(editor_bank_blocks + 4 * k), palette_block + editor_bank_block_step * k);
+    }
+    put_halves(s28r::body_cursor_rows.addr, measure_digit_y, 3);
 }
 
-// The attribute editor's graphic makes its digit sprites: the rating's and the points' two digits
-// (made first, so that the value digits, run before them, have named the digit images), and two
-// for each of the twelve value slots (item 2 x slot + digit); then the root stands idle. It makes
-// none of the screen's other sprites (labels, cursor, buttons, dialog, marks, frame: the synthetic
-// image's choice), whose image words name pictures the image does not hold.
+// The attribute editor's graphic makes its sprites as their routines' roles say: the rating's and
+// the points' two digits (made first, so that the value digits, run before them, have named the
+// digit images), two digits for each of the twelve value slots (item 2 x slot + digit), the twelve
+// slot labels lit by the cursor's row, the slot cursor, the dialog text and its lit answer, the OK
+// and Reset buttons (two halves each, images set once), the twelve dimming marks, the two button
+// frames marked by the row (items 11-12 and 13-14), the opening prompt's own sprite that ends once the
+// prompt is answered, the fading frame and the buttons' blink (made last, so that it runs first
+// in a frame, before the buttons read it); then the root stands idle. The labels keep the blank
+// image: their images come from the image descriptors by id, which the image does not hold for
+// this screen.
 inline constexpr uint32_t attribute_sprite_programs = us::screens::s28::ram::attribute_sprite_graphic + 0x200;
 inline constexpr uint32_t attribute_sprite_end = 0x802BCAFC; // the body editor's first image entry
 inline void put_attribute_graphic(support::RomBuilder& rom) {
     namespace f = us::screens::s28::fn;
     const std::vector<EditorSprites> kinds = {
-        {4, {&f::number_place_routine}, &f::number_digit_routine},
-        {24, {&f::value_digit_place_routine}, &f::value_digit_routine},
+        {0, 4, {&f::number_place_routine}, &f::number_digit_routine},
+        {0, 24, {&f::value_digit_place_routine}, &f::value_digit_routine},
+        {0, 12, {&f::label_place_routine}, &f::row_item_palette_step},
+        {0, 1, {}, &f::row_cursor_start},
+        {0, 1, {}, &f::editor_dialog_step},
+        {0, 1, {}, &f::dialog_choice_start},
+        {0, 1, {&f::set_image_word_routine_802b6438}, &f::ok_button_palette_a},
+        {0, 1, {&f::set_image_word_routine_802b6474}, &f::ok_button_palette_b},
+        {0, 1, {&f::set_image_word_routine_802b655c}, &f::reset_button_palette_a},
+        {0, 1, {}, &f::reset_button_palette_b},
+        {0, 12, {&f::label_place_routine}, &f::edit_dim_routine},
+        {11, 2, {}, &f::row_mark_12_routine},
+        {13, 2, {}, &f::row_mark_14_routine},
+        {0, 1, {}, &f::prompt_only_step},
+        {0, 1, {}, nullptr, &f::fade_frame_routine},
+        {0, 1, {&us::screens::s48::fn::start_blink_pulse}, nullptr, &us::screens::s48::fn::step_blink_pulse},
     };
     put_editor_graphic(rom, us::screens::s28::ram::attribute_sprite_graphic, attribute_sprite_programs, attribute_sprite_end, kinds,
                        [](prematch::SpriteScript& root) { root.with_bytes(prematch::op_switch_update_step, {prematch::idle_update_step}); });
@@ -306,7 +360,7 @@ inline void put_attribute_graphic(support::RomBuilder& rom) {
 
 // The body editor's model (section 28's data and the 3D engine's images). Its sprite graphic's
 // root builds the model (figure 117, the default team's) and then drives it every frame, after
-// making the measures' digit sprites. The model's script holds animation 0 at
+// making the screen's other sprites. The model's script holds animation 0 at
 // frame 0, as every new instance's does. The view presets: the height and weight view where the
 // model is built, and the variant view 30 nearer with the model a little lower; the slide between
 // them takes eight frames (a factor of 1/8). C-left and C-right turn the model by 0.05 a frame,
@@ -330,11 +384,25 @@ inline void put_body_model(support::RomBuilder& rom) {
     constexpr uint32_t section = eight_item_menu::option_menu_section;
     using synthetic_image::in_main;
     namespace f = s28::fn;
-    // The measures' eight digits; then the root builds the model and drives it. None of the
-    // screen's other sprites (markers, frame, cursor, names, marks, scales, fixed pieces, fade: the
-    // synthetic image's choice), whose image words name pictures the image does not hold.
+    // The measures' eight digits, the height and build markers with the frame round the chosen
+    // measure (items 0-2), the cursor, the three measures' names lit by the cursor, their marks
+    // (palette codes 0x12 and 0x14 by the cursor) and dimming marks, the three scales, the
+    // screen's five fixed pictures and the fading frame; then the root builds the model and drives it.
     const std::vector<EditorSprites> kinds = {
-        {8, {&f::measure_digit_place_routine}, &f::func_802B7D6C_ovl_3C9B50},
+        {0, 8, {&f::measure_digit_place_routine}, &f::func_802B7D6C_ovl_3C9B50},
+        {0, 3, {}, &f::measure_marker_select},
+        {0, 1, {&f::place_body_cursor}, &f::body_cursor_start},
+        {0, 3, {}, &f::measure_item_palette_step},
+        {0, 3, {&f::set_image_word_routine_802b8908}, &f::measure_mark_12_routine},
+        {0, 3, {&f::set_image_word_routine_802b8944}, &f::measure_mark_14_routine},
+        {0, 3, {&f::set_image_word_routine_802b8a24}, &f::dim_marker_routine},
+        {0, 3, {&f::scale_image_routine, &f::scale_place_routine}},
+        {0, 1, {&f::set_image_word_routine_802b85a8}},
+        {0, 1, {&f::set_image_word_routine_802b85bc}},
+        {0, 1, {&f::set_image_word_routine_802b85d0}},
+        {0, 1, {&f::set_image_word_routine_802b85e4}},
+        {0, 1, {&f::set_image_word_routine_802b85f8}},
+        {0, 1, {}, nullptr, &f::body_fade_routine},
     };
     put_editor_graphic(rom, s28::ram::body_sprite_graphic, body_sprite_programs, body_sprite_end, kinds, [](prematch::SpriteScript& root) {
         root.word(prematch::op_call_routine, f::setup_body_model.addr.vram).word(prematch::op_goto_task_step, f::drive_body_model.addr.vram);
