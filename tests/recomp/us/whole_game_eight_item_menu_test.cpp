@@ -2048,7 +2048,8 @@ TEST_F(WholeGameEightItemMenu, TheEditorsDigitSpritesShowTheValuesAndMeasuresInT
 
 // The editors' other sprites from the title (path 0, code 2), case by case of
 // `editor_sprite_cases`: at each press every kind's sprites run their routine with the items the
-// graphic gives them and show what the routine's rule makes of the screen's state. The course on
+// graphic gives them and show what the routine's rule makes of the screen's state, and while the
+// opening prompt stands the OK button's halves keep their palette. The course on
 // the attribute editor: the opening prompt's right answer and back to its left one, confirmed;
 // right to the Reset button, its dialog opened on the cancelling answer, left to the carrying
 // one, confirmed (state 0 again); down to slot 0, right to slot 1, edited (the others dimmed) and
@@ -2114,6 +2115,20 @@ TEST_F(WholeGameEightItemMenu, TheEditorsOtherSpritesFollowTheirStateCaseByCase)
                 if (want.palette) {
                     EXPECT_EQ(d.palette, *want.palette) << where << " (blink " << p.blink << ")";
                 }
+            }
+        }
+    }
+    // While the opening prompt stands the OK button's halves keep the palette they had, though
+    // the cursor is on the button and the blink goes on.
+    for (size_t c = 0; c < cases.size(); c++) {
+        if (cases[c].step != &us::screens::s28::fn::ok_button_palette_a && cases[c].step != &us::screens::s28::fn::ok_button_palette_b) {
+            continue;
+        }
+        for (size_t k = 1; k < m.editor_sprites_at_press.size(); k++) {
+            const MenuRun::EditorPress &p = m.editor_sprites_at_press[k], &before = m.editor_sprites_at_press[k - 1];
+            if ((p.state == 4 || p.state == 5) && (before.state == 4 || before.state == 5)) {
+                EXPECT_EQ(p.sprites[c].at(0).palette, before.sprites[c].at(0).palette)
+                    << "press " << k << ": the " << cases[c].what << " (blink " << before.blink << ", then " << p.blink << ")";
             }
         }
     }
