@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -140,6 +141,15 @@ std::pair<int16_t, int16_t> spot_point(const uint8_t* spot, const CornerFrame& c
     return {static_cast<int16_t>(c.same_z_sign ? z : -z), static_cast<int16_t>(c.negate_x ? -x : x)};
 }
 
+// The row's image's attackers' spots: the image's own lists, each spot 13 or more from the goal
+// line. During the corner an attacker's target nearer the line than 13 is drawn back to 496, so a
+// spot there would not be the place he makes for.
+constexpr uint8_t row_attack_spots[spd::corner_lists][3 * spd::corner_attack_spot_count] = {
+    {16, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 18, 25, 0x80},
+    {18, 30, 0x00, 14, 22, 0x00, 16, 36, 0x00, 22, 12, 0x00, 28, 28, 0x80},
+    {18, 30, 0x80, 14, 22, 0x80, 16, 36, 0x80, 22, 12, 0x80, 28, 28, 0x00}};
+static_assert(sizeof(row_attack_spots[0]) <= synthetic_image::match_tables::corner_attack_list_bytes);
+
 // What breaks the rule in one frame, for one side (empty when it holds): every player the side's
 // set-up sends to a corner spot targets a point of the list the image's variant table names for
 // (attacking team's id, the side's own variant byte), no two the same point. The attackers' list
@@ -147,7 +157,7 @@ std::pair<int16_t, int16_t> spot_point(const uint8_t* spot, const CornerFrame& c
 std::string side_fault(const CornerFrame& c, uint32_t side, uint32_t& sent) {
     const bool attack = side == 0;
     const uint32_t list = spd::corner_list_of(spd::corner_variant_of(c.team_id[0], c.variant[side]));
-    const uint8_t* records = attack ? spd::corner_attack_spots[list] : spd::corner_defence_spots[list];
+    const uint8_t* records = attack ? row_attack_spots[list] : spd::corner_defence_spots[list];
     const uint32_t count = attack ? spd::corner_attack_spot_count : spd::corner_defence_spot_count;
     const uint32_t stride = attack ? 3 : 4;
     std::set<std::pair<int16_t, int16_t>> points, taken;
@@ -206,7 +216,7 @@ std::string corner_fault(const std::vector<CornerFrame>& frames, uint8_t wanted)
 
 // The image whose behaviour codes 40 and 41, the corner's spots, keep the target their giver set,
 // as codes 30 and 151 do (the image's own routines for them put the player on a lane or on the
-// ball's circle every frame, whatever spot the set-up gave).
+// ball's circle every frame, whatever spot the set-up gave), with the row's attackers' spots.
 support::RomBuilder image_whose_spot_codes_keep_their_target() {
     constexpr uint32_t set_piece_section = 50;
     support::RomBuilder rom = synthetic_image::release_a();
@@ -214,6 +224,10 @@ support::RomBuilder image_whose_spot_codes_keep_their_target() {
         for (const uint32_t code : {40u, 41u}) {
             r.put_u32(synthetic_image::in_section(set_piece_section, us::match::ram::behaviour_table.addr + 4 * code),
                       us::match::fn::do_nothing_behaviour.addr.vram);
+        }
+        for (uint32_t v = 0; v < spd::corner_lists; v++) {
+            r.put(synthetic_image::data_rom(synthetic_image::match_tables::corner_attack_list(v)),
+                  {std::begin(row_attack_spots[v]), std::end(row_attack_spots[v])});
         }
     });
     return rom;

@@ -760,15 +760,13 @@ inline void put_restart_taker_data(support::RomBuilder& rom) {
 // defender's adds the index of the attacker he marks in the other team's set-piece order (one
 // past the order's length: he marks a zone). List 0 spreads the attackers across the goal area,
 // list 1 crowds them to the side whose x the corner's side keeps, list 2 to the other side; the
-// defence lists follow their attackers' side. Every attacker's spot lies 13 or more from the goal
-// line: an attacker's target nearer the line than 13 is drawn back to 496 during the corner, so a
-// spot there would not be the place he makes for.
+// defence lists follow their attackers' side.
 inline constexpr uint32_t corner_lists = synthetic_image::match_tables::corner_list_variants;
 inline constexpr uint32_t corner_attack_spot_count = 5, corner_defence_spot_count = 7;
 inline constexpr uint8_t corner_attack_spots[corner_lists][3 * corner_attack_spot_count] = {
-    {16, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 18, 25, 0x80},
-    {18, 30, 0x00, 14, 22, 0x00, 16, 36, 0x00, 22, 12, 0x00, 28, 28, 0x80},
-    {18, 30, 0x80, 14, 22, 0x80, 16, 36, 0x80, 22, 12, 0x80, 28, 28, 0x00}};
+    {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80},
+    {8, 30, 0x00, 12, 22, 0x00, 16, 36, 0x00, 22, 12, 0x00, 28, 28, 0x80},
+    {8, 30, 0x80, 12, 22, 0x80, 16, 36, 0x80, 22, 12, 0x80, 28, 28, 0x00}};
 inline constexpr uint8_t corner_defence_spots[corner_lists][4 * corner_defence_spot_count] = {
     {6, 5, 0x00, 0, 6, 5, 0x80, 1, 12, 12, 0x00, 2, 12, 12, 0x80, 3, 20, 0, 0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12},
     {6, 20, 0x00, 0, 8, 30, 0x00, 1, 12, 24, 0x00, 2, 14, 8, 0x80, 3, 20, 16, 0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12},
