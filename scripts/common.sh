@@ -16,7 +16,7 @@ velmora_build_jobs() {
     echo "$CMAKE_BUILD_PARALLEL_LEVEL"
     return
   fi
-  velmora_jobs_by_memory 1048576
+  velmora_jobs_by_memory "${VELMORA_BUILD_JOB_KB:-1048576}"
 }
 
 # One job per core, but no more than the available memory holds at $1 kB per job (at least one).
@@ -33,11 +33,28 @@ velmora_jobs_by_memory() {
   echo "$jobs"
 }
 
+# Links at once: no more than a third of the machine's memory holds at $VELMORA_LINK_KB each
+# (default 4 GB; the linker of the sanitized whole-game test program, with its debugging data,
+# takes some 7 GB, the others' 1 to 3): the phases beside a build (the suite, the one-process
+# runs, the online pairs) hold the rest. Where the objects come from the compiler cache the links
+# come at once, and unbounded they took the machine's last memory.
+velmora_link_jobs() {
+  local per_link_kb="${VELMORA_LINK_KB:-4194304}" total_kb links
+  total_kb=$(awk '/^MemTotal:/ { print $2 }' "${VELMORA_MEMINFO:-/proc/meminfo}" 2>/dev/null || true)
+  links=$(nproc)
+  if [ -n "$total_kb" ]; then
+    links=$((total_kb / 3 / per_link_kb))
+    [ "$links" -ge 1 ] || links=1
+  fi
+  echo "$links"
+}
+
 velmora_build() {
   local jobs
   jobs=$(velmora_build_jobs) || exit 1
   "$here/setup"
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_JOB_POOLS=link=$(velmora_link_jobs)" -DCMAKE_JOB_POOL_LINK=link "$@" >/dev/null
   cmake --build "$build_dir" --parallel "$jobs"
 }
 
@@ -94,9 +111,13 @@ velmora_software_vulkan() {
   export VK_INSTANCE_LAYERS="${VK_INSTANCE_LAYERS:-VK_LAYER_KHRONOS_validation}"
 }
 
-# Builds with the given sanitizer option (no benchmarks) in $build_dir.
+# Builds with the given sanitizer option (no benchmarks) in $build_dir. A sanitized compiler takes
+# up to 1.2 GB, and the suite, the one-process runs and the online pairs run beside this build: its
+# jobs are counted at 2 GB of the available memory each. At 1 GB, with its objects partly from the
+# compiler cache, its compilers and the suite took the machine's last memory, the system ended a
+# compiler, and the stall lost an online match beside them.
 velmora_sanitized_build() {
-  velmora_build "$1" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
+  VELMORA_BUILD_JOB_KB="${VELMORA_BUILD_JOB_KB:-2097152}" velmora_build "$1" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
 }
 
 # Runs the tests of the sanitizer build in $build_dir; arguments go to ctest. The leak check's

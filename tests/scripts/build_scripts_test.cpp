@@ -243,7 +243,9 @@ TEST_F(BuildScripts, BenchFailsNamingEachListedAimThatPrintedNoFigure) {
 }
 
 // A build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set; otherwise one per core, but no more
-// than the available memory holds at 1 GB each.
+// than the available memory holds at 1 GB each. Its links at once are what a third of the whole
+// memory holds at 4 GB each (one at least; unbounded where the memory is not known), whatever the
+// jobs' setting.
 TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
     const int cores = core_count();
     ASSERT_GT(cores, 0);
@@ -251,13 +253,16 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
     struct Case {
         std::string env;
         int jobs;
+        int links; // 0: the machine's own memory decides
     } cases[] = {
-        {"CMAKE_BUILD_PARALLEL_LEVEL=3 VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 3},
-        {"CMAKE_BUILD_PARALLEL_LEVEL=08", 8},
-        {"VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 3)},
-        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 1},
-        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_big").string(), cores},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=3 VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 3, cores},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=08", 8, 0},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 3), 2},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_small").string(), std::min(cores, 3), 1},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 1, cores},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_big").string(), cores, cores},
     };
+    std::ofstream(dir_ / "meminfo_small") << "MemTotal:        8388608 kB\nMemAvailable:    3670016 kB\n";
     for (const Case& c : cases) {
         fs::remove(log());
         ASSERT_EQ(run_script("run", "", "env -u CMAKE_BUILD_PARALLEL_LEVEL " + c.env), 0) << read_text(log());
@@ -266,6 +271,13 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
         const size_t at = text.find(build);
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_EQ(std::stoi(text.substr(at + build.size())), c.jobs) << c.env;
+        const std::string pool = "-DCMAKE_JOB_POOLS=link=";
+        const size_t pool_at = text.find(pool);
+        ASSERT_NE(pool_at, std::string::npos) << text;
+        EXPECT_NE(text.find("-DCMAKE_JOB_POOL_LINK=link"), std::string::npos) << text;
+        if (c.links > 0) {
+            EXPECT_EQ(std::stoi(text.substr(pool_at + pool.size())), c.links) << c.env;
+        }
     }
 }
 
