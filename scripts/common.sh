@@ -111,13 +111,9 @@ velmora_software_vulkan() {
   export VK_INSTANCE_LAYERS="${VK_INSTANCE_LAYERS:-VK_LAYER_KHRONOS_validation}"
 }
 
-# Builds with the given sanitizer option (no benchmarks) in $build_dir. A sanitized compiler takes
-# up to 1.2 GB, and the suite, the one-process runs and the online pairs run beside this build: its
-# jobs are counted at 2 GB of the available memory each. At 1 GB, with its objects partly from the
-# compiler cache, its compilers and the suite took the machine's last memory, the system ended a
-# compiler, and the stall lost an online match beside them.
+# Builds with the given sanitizer option (no benchmarks) in $build_dir.
 velmora_sanitized_build() {
-  VELMORA_BUILD_JOB_KB="${VELMORA_BUILD_JOB_KB:-2097152}" velmora_build "$1" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
+  velmora_build "$1" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
 }
 
 # Runs the tests of the sanitizer build in $build_dir; arguments go to ctest. The leak check's
