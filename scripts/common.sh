@@ -16,7 +16,7 @@ velmora_build_jobs() {
     echo "$CMAKE_BUILD_PARALLEL_LEVEL"
     return
   fi
-  velmora_jobs_by_memory "${VELMORA_BUILD_JOB_KB:-1048576}"
+  velmora_jobs_by_memory 1048576
 }
 
 # One job per core, but no more than the available memory holds at $1 kB per job (at least one).
